@@ -1,0 +1,42 @@
+#include "common/Types.h"
+
+#include <array>
+
+namespace gemfall {
+
+namespace {
+template <size_t N>
+std::string_view Lookup(const std::array<std::string_view, N>& names, int index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? names[static_cast<size_t>(index)] : std::string_view("?");
+}
+}  // namespace
+
+std::string_view ToString(PanelName v) {
+    static constexpr std::array<std::string_view, 12> k{"NONE",  "MAIN",         "IN_GAME", "PAUSE", "FAIL",     "PRAISE",
+                                                         "SIGN_IN", "COLOR_SELECT", "AWARD",   "END",   "ADV_TIPS", "AWARD_AD"};
+    return Lookup(k, ToInt(v));
+}
+
+std::string_view ToString(UserState v) {
+    static constexpr std::array<std::string_view, 5> k{"NONE", "IN_GAME", "AWARD", "REVIVE", "GUIDE"};
+    return Lookup(k, ToInt(v));
+}
+
+std::string_view ToString(InputMode v) {
+    static constexpr std::array<std::string_view, 6> k{"NORMAL",       "GUIDE_ELIMINATE", "GUIDE_ITEM",
+                                                        "GUIDE_COLOR_SELECT", "GAME_END_ANI",    "WAIT_CLICK"};
+    return Lookup(k, ToInt(v));
+}
+
+std::string_view ToString(BubbleType v) {
+    static constexpr std::array<std::string_view, 7> k{"NONE", "BLUE", "GREEN", "ORANGE", "PURPLE", "RED", "SIZE"};
+    return Lookup(k, ToInt(v) + 1);
+}
+
+std::string_view ToString(BubbleState v) {
+    static constexpr std::array<std::string_view, 11> k{"NONE", "NORMAL",  "ELIMINATE",       "HANG",           "DROP",   "MERGE",
+                                                         "HINT", "REPLACE", "WAIT_ITEM_BRUSH", "INPUT_FAIL_ANI", "END_ANI"};
+    return Lookup(k, ToInt(v) + 1);
+}
+
+}  // namespace gemfall

@@ -1,0 +1,326 @@
+#pragma once
+// Coroutine tasks for the game's asynchronous flows.
+//
+// - A Task starts eagerly: calling the coroutine runs it up to its first wait.
+// - A waiting flow resumes synchronously inside the call that completes what
+//   it waits for (Completer::SetResult / SetError, or the awaited task's end).
+// - Ownership: a suspended coroutine frame is owned by the result it waits
+//   on, never by Task objects. A result keeps two counts: who can still
+//   complete it (Completers, and the coroutine that will produce it) and who
+//   still looks at it (Task objects, through shared_ptr). When the first count
+//   reaches zero before completion the result is abandoned: its waiting frame
+//   is destroyed without resuming, which unwinds the frame's locals and
+//   releases the frame's own result, so whoever waits on that follows.
+// - An error that ends a flow is rethrown to whoever awaits it; if nobody ever
+//   looks at it, it is written to the debug log when the result is freed.
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/async/Error.h"
+
+namespace engine {
+
+template <class T = void>
+class Task;
+template <class T = void>
+class Completer;
+
+namespace detail {
+
+void LogUnobservedError(const std::exception_ptr& error) noexcept;
+
+struct ResultStateBase {
+    int completers = 0;
+    bool done = false;
+    bool abandoned = false;
+    bool errorObserved = false;
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;  // owned while set
+
+    ResultStateBase() = default;
+    ResultStateBase(const ResultStateBase&) = delete;
+    ResultStateBase& operator=(const ResultStateBase&) = delete;
+    ~ResultStateBase() {
+        if (error && !errorObserved) LogUnobservedError(error);
+    }
+
+    bool Pending() const noexcept { return !done && !abandoned; }
+    void AddCompleter() noexcept { ++completers; }
+    // The caller keeps the state alive across this call.
+    void ReleaseCompleter() noexcept {
+        if (--completers == 0 && Pending()) Abandon();
+    }
+    void Abandon() noexcept {
+        abandoned = true;
+        if (auto h = std::exchange(waiter, {})) h.destroy();
+    }
+    // The caller keeps the state alive across this call.
+    void Finish() {
+        done = true;
+        if (auto h = std::exchange(waiter, {})) h.resume();
+    }
+    void Fail(std::exception_ptr e) {
+        error = std::move(e);
+        Finish();
+    }
+};
+
+template <class T>
+struct ResultState : ResultStateBase {
+    std::optional<T> value;
+    void Succeed(T v) {
+        value.emplace(std::move(v));
+        Finish();
+    }
+    T Take() {
+        errorObserved = true;
+        if (error) std::rethrow_exception(error);
+        return *value;
+    }
+};
+
+template <>
+struct ResultState<void> : ResultStateBase {
+    void Succeed() { Finish(); }
+    void Take() {
+        errorObserved = true;
+        if (error) std::rethrow_exception(error);
+    }
+};
+
+template <class T>
+struct TaskAwaiter {
+    std::shared_ptr<ResultState<T>> state;
+
+    bool await_ready() const noexcept { return state->done; }
+    bool await_suspend(std::coroutine_handle<> h) {
+        auto keep = state;  // this awaiter lives in the frame we may destroy
+        if (keep->abandoned) {
+            h.destroy();
+            return true;
+        }
+        if (keep->waiter) throw InvalidOperationError("a task can have only one waiting flow");
+        keep->waiter = h;
+        return true;
+    }
+    T await_resume() { return state->Take(); }
+};
+
+template <class T>
+struct PromiseBase {
+    std::shared_ptr<ResultState<T>> state = std::make_shared<ResultState<T>>();
+
+    PromiseBase() { state->AddCompleter(); }
+    ~PromiseBase() {
+        auto keep = state;
+        keep->ReleaseCompleter();
+    }
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> h) noexcept {
+            auto keep = h.promise().state;
+            h.destroy();
+            // A waiter that throws while resuming has nowhere to report to.
+            try {
+                keep->Finish();
+            } catch (...) {
+                LogUnobservedError(std::current_exception());
+            }
+        }
+        void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { state->error = std::current_exception(); }
+};
+
+}  // namespace detail
+
+// The read side of an asynchronous result. Move-only; dropping a Task does not
+// stop the flow that produces it.
+template <class T>
+class [[nodiscard]] Task {
+public:
+    using value_type = T;
+
+    struct promise_type : detail::PromiseBase<T> {
+        Task get_return_object() { return Task(this->state); }
+        template <class U>
+        void return_value(U&& v) {
+            this->state->value.emplace(std::forward<U>(v));
+        }
+    };
+
+    Task() = default;
+    explicit Task(std::shared_ptr<detail::ResultState<T>> s) : state_(std::move(s)) {}
+    Task(Task&&) noexcept = default;
+    Task& operator=(Task&&) noexcept = default;
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+
+    bool IsValid() const noexcept { return static_cast<bool>(state_); }
+    bool IsDone() const noexcept { return state_ && state_->done; }
+    bool IsFailed() const noexcept { return IsDone() && state_->error; }
+    bool IsAbandoned() const noexcept { return state_ && state_->abandoned; }
+    bool IsPending() const noexcept { return state_ && state_->Pending(); }
+    // The error of a failed task (marks it as seen).
+    Error GetError() const {
+        if (!IsFailed()) return {};
+        state_->errorObserved = true;
+        return Error(state_->error);
+    }
+    // The result of a finished task; rethrows its error.
+    T Result() const {
+        if (!IsDone()) throw InvalidOperationError("the task has not finished");
+        return state_->Take();
+    }
+
+    detail::TaskAwaiter<T> operator co_await() && { return {state_}; }
+    detail::TaskAwaiter<T> operator co_await() & { return {state_}; }
+
+private:
+    std::shared_ptr<detail::ResultState<T>> state_;
+};
+
+template <>
+struct Task<void>::promise_type : detail::PromiseBase<void> {
+    Task get_return_object() { return Task(this->state); }
+    void return_void() noexcept {}
+};
+
+// The write side of a pending result. Copyable: every copy counts as one more
+// party that can still complete it. When the last copy goes away before the
+// result is set, the result is abandoned (see above). Setting it twice is a
+// no-op.
+template <class T>
+class Completer {
+public:
+    Completer() = default;
+    explicit Completer(std::shared_ptr<detail::ResultState<T>> s) : state_(std::move(s)) {
+        if (state_) state_->AddCompleter();
+    }
+    Completer(const Completer& o) : Completer(o.state_) {}
+    Completer(Completer&& o) noexcept : state_(std::move(o.state_)) {}
+    Completer& operator=(Completer o) noexcept {
+        std::swap(state_, o.state_);
+        return *this;
+    }
+    ~Completer() { Cancel(); }
+
+    bool IsPending() const noexcept { return state_ && state_->Pending(); }
+
+    // Completes the result; a waiting flow resumes inside this call.
+    template <class... U>
+    void SetResult(U&&... v) {
+        auto keep = state_;
+        if (keep && keep->Pending()) keep->Succeed(std::forward<U>(v)...);
+    }
+    void SetError(const Error& e) {
+        auto keep = state_;
+        if (keep && keep->Pending()) keep->Fail(e ? e.Ptr() : std::make_exception_ptr(std::runtime_error("error")));
+    }
+    // Gives up this party's ability to complete the result.
+    void Cancel() noexcept {
+        if (auto keep = std::move(state_)) keep->ReleaseCompleter();
+    }
+
+private:
+    std::shared_ptr<detail::ResultState<T>> state_;
+};
+
+template <class T>
+struct Pending {
+    Task<T> task;
+    Completer<T> completer;
+};
+
+// A result to be completed by hand: the task to await and its completer.
+template <class T = void>
+Pending<T> MakePending() {
+    auto state = std::make_shared<detail::ResultState<T>>();
+    Completer<T> completer(state);
+    return {Task<T>(std::move(state)), std::move(completer)};
+}
+
+// Tasks that are already finished.
+template <class T>
+Task<T> FromResult(T value) {
+    auto p = MakePending<T>();
+    p.completer.SetResult(std::move(value));
+    return std::move(p.task);
+}
+inline Task<void> CompletedTask() {
+    auto p = MakePending<void>();
+    p.completer.SetResult();
+    return std::move(p.task);
+}
+template <class T = void>
+Task<T> FromError(Error e) {
+    auto p = MakePending<T>();
+    p.completer.SetError(e);
+    return std::move(p.task);
+}
+
+// Waits for every task; resumes inside the completion of the last one. The
+// first error (in argument order) ends the wait once all have finished; if
+// one of them is abandoned, so is the whole wait.
+template <class T>
+Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+    std::vector<T> results;
+    results.reserve(tasks.size());
+    std::exception_ptr first;
+    for (auto& t : tasks) {
+        try {
+            results.push_back(co_await t);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+    co_return results;
+}
+
+Task<void> WhenAll(std::vector<Task<void>> tasks);
+
+namespace detail {
+// Awaits a task, keeping its error instead of throwing it.
+template <class T>
+struct CatchingAwaiter {
+    TaskAwaiter<T> inner;
+    std::exception_ptr* error;
+    bool await_ready() const noexcept { return inner.await_ready(); }
+    bool await_suspend(std::coroutine_handle<> h) { return inner.await_suspend(h); }
+    void await_resume() noexcept {
+        try {
+            inner.await_resume();
+        } catch (...) {
+            if (!*error) *error = std::current_exception();
+        }
+    }
+};
+template <class T>
+CatchingAwaiter<T> CatchInto(Task<T>& t, std::exception_ptr& err) {
+    return {t.operator co_await(), &err};
+}
+}  // namespace detail
+
+// Tasks of mixed types side by side; their results are dropped.
+template <class... Ts>
+    requires(sizeof...(Ts) > 1)
+Task<void> WhenAll(Task<Ts>... tasks) {
+    std::exception_ptr first;
+    ((co_await detail::CatchInto(tasks, first)), ...);
+    if (first) std::rethrow_exception(first);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Base of every scene component. The engine calls the four notifications:
+// Awake when the component is created (on a node that is active in the scene),
+// Start on the first frame after that, Update every frame while its node is
+// active and it is enabled, OnDestroy when it or its node is destroyed.
+#include <string>
+#include <type_traits>
+
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    // The node this component sits on; none once that node's memory is gone.
+    Ref<Node> GetNode() const;
+    Node* NodePtr() const noexcept { return node_; }
+
+    bool Enabled() const noexcept { return enabled_; }
+    void SetEnabled(bool enabled) noexcept { enabled_ = enabled; }
+    // Awake has run and the component has not been destroyed.
+    bool IsAwake() const noexcept { return awake_ && IsAlive(); }
+
+    // Sibling lookups, as on the node.
+    template <class T>
+    Ref<T> GetComponent() const;
+
+    // The registered type, set when made through the registry or AddComponent.
+    const TypeInfo* Type() const noexcept { return type_; }
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Node;
+    friend class Scene;
+    friend struct ComponentAccess;
+
+    Node* node_ = nullptr;  // cleared by ~Node; never owning
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awake_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool wantsUpdate_ = true;
+};
+
+namespace detail {
+// True when T (or a base between it and Component) overrides Update, so
+// components that never update cost nothing per frame.
+template <class T>
+constexpr bool OverridesUpdate() {
+    struct Probe : T {
+        using T::Update;
+    };
+    return !std::is_same_v<decltype(&Probe::Update), void (Component::*)()>;
+}
+}  // namespace detail
+
+}  // namespace engine
