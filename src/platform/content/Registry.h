@@ -133,7 +133,11 @@ const TypeInfo* RegisterType(const char* name) {
     TypeInfo& info = Registry::Instance().Add(name);
     if constexpr (!std::is_same_v<Base, Component>) info.base = Base::StaticType();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        info.create = [] {
+            auto c = std::make_shared<T>();
+            ComponentTypeAccess::SetWantsUpdate(*c, OverridesUpdate<T>());
+            return std::static_pointer_cast<Component>(c);
+        };
     TypeBuilder<T> builder(info);
     T::Reflect(builder);
     return &info;
@@ -157,12 +161,7 @@ Ref<Component> AddComponentByName(const Ref<Node>& node, std::string_view typeNa
 public:                                                 \
     using BaseType = BASE;                              \
     static const ::engine::TypeInfo* StaticType();      \
-                                                        \
-private:                                                \
-    friend class ::engine::TypeBuilder<T>;              \
-    static void Reflect(::engine::TypeBuilder<T>& t);   \
-                                                        \
-public:
+    static void Reflect(::engine::TypeBuilder<T>& t);
 
 // In the .cpp, inside the class's namespace: registers the type under its
 // class name at start-up (bases first, on demand).

@@ -46,6 +46,7 @@ private:
     friend class Node;
     friend class Scene;
     friend struct ComponentAccess;
+    friend struct ComponentTypeAccess;
 
     Node* node_ = nullptr;  // cleared by ~Node; never owning
     const TypeInfo* type_ = nullptr;
@@ -67,5 +68,11 @@ constexpr bool OverridesUpdate() {
     return !std::is_same_v<decltype(&Probe::Update), void (Component::*)()>;
 }
 }  // namespace detail
+
+// Lets the registry stamp a component with its registered type.
+struct ComponentTypeAccess {
+    static void SetType(Component& c, const TypeInfo* t) noexcept { c.type_ = t; }
+    static void SetWantsUpdate(Component& c, bool wants) noexcept { c.wantsUpdate_ = wants; }
+};
 
 }  // namespace engine

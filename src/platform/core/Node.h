@@ -71,6 +71,7 @@ public:
     Ref<T> AddComponent(Args&&... args) {
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         static_cast<Component&>(*c).wantsUpdate_ = detail::OverridesUpdate<T>();
+        if constexpr (requires { T::StaticType(); }) static_cast<Component&>(*c).type_ = T::StaticType();
         Attach(c);
         return Ref<T>(std::move(c));
     }
