@@ -129,11 +129,15 @@ struct PromiseBase {
         bool await_ready() noexcept { return false; }
         template <class P>
         void await_suspend(std::coroutine_handle<P> h) noexcept {
+            // Done before the frame goes, so releasing the frame's own
+            // completer does not count as abandonment.
             auto keep = h.promise().state;
+            keep->done = true;
+            auto waiter = std::exchange(keep->waiter, {});
             h.destroy();
             // A waiter that throws while resuming has nowhere to report to.
             try {
-                keep->Finish();
+                if (waiter) waiter.resume();
             } catch (...) {
                 LogUnobservedError(std::current_exception());
             }

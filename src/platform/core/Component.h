@@ -41,6 +41,9 @@ protected:
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
+    // For single-instance mixins: runs just before Awake (created) and just
+    // after OnDestroy (destroyed).
+    virtual void OnLifecycle(bool /*created*/) {}
 
 private:
     friend class Node;

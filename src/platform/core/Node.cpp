@@ -174,6 +174,7 @@ void Node::DestroySubtree() {
             } catch (const std::exception& e) {
                 log::Error("OnDestroy on '" + Path() + "' failed: " + e.what());
             }
+            comp.OnLifecycle(false);
         }
         comp.MarkDestroyed();
     }

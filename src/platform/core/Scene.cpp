@@ -23,7 +23,10 @@ void Guarded(const Component& c, const char* what, F&& f) {
 }  // namespace
 
 struct ComponentAccess {
-    static void Awake(Component& c) { c.Awake(); }
+    static void Awake(Component& c) {
+        c.OnLifecycle(true);
+        c.Awake();
+    }
     static void Start(Component& c) { c.Start(); }
     static void Update(Component& c) { c.Update(); }
 };

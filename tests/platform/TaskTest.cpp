@@ -1,0 +1,210 @@
+// Ordering, errors, WhenAll and abandonment of the coroutine tasks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/async/Task.h"
+#include "platform/core/Scene.h"
+#include "platform/util/Log.h"
+
+using namespace engine;
+
+namespace {
+
+// Counts live instances, so a test can prove a frame's locals were destroyed.
+struct Tracked {
+    static inline int live = 0;
+    Tracked() { ++live; }
+    Tracked(const Tracked&) { ++live; }
+    ~Tracked() { --live; }
+};
+
+Task<int> AwaitAndRecord(Task<int> inner, std::vector<std::string>* trace) {
+    Tracked local;
+    trace->push_back("start");
+    const int v = co_await inner;
+    trace->push_back("resumed " + std::to_string(v));
+    co_return v * 2;
+}
+
+Task<int> Chain(Task<int> inner, std::vector<std::string>* trace) {
+    const int v = co_await AwaitAndRecord(std::move(inner), trace);
+    trace->push_back("outer " + std::to_string(v));
+    co_return v + 1;
+}
+
+Task<int> Throws(Task<int> inner) {
+    co_await inner;
+    throw std::runtime_error("boom");
+}
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    log::Sink previous;
+    LogCapture() {
+        previous = log::SetSink([this](log::Level, std::string_view t) { lines.emplace_back(t); });
+    }
+    ~LogCapture() { log::SetSink(std::move(previous)); }
+};
+
+}  // namespace
+
+TEST(Task, StartsEagerlyAndResumesInsideTheCompletingCall) {
+    std::vector<std::string> trace;
+    auto p = MakePending<int>();
+    auto t = Chain(std::move(p.task), &trace);
+    EXPECT_EQ(trace, std::vector<std::string>{"start"});
+    EXPECT_TRUE(t.IsPending());
+
+    p.completer.SetResult(5);
+    trace.push_back("after SetResult");
+    EXPECT_EQ(trace, (std::vector<std::string>{"start", "resumed 5", "outer 10", "after SetResult"}));
+    ASSERT_TRUE(t.IsDone());
+    EXPECT_EQ(t.Result(), 11);
+    EXPECT_EQ(Tracked::live, 0);
+}
+
+TEST(Task, AwaitingAFinishedTaskDoesNotSuspend) {
+    std::vector<std::string> trace;
+    auto t = AwaitAndRecord(FromResult(3), &trace);
+    ASSERT_TRUE(t.IsDone());
+    EXPECT_EQ(t.Result(), 6);
+}
+
+TEST(Task, ErrorReachesTheAwaiterAsTheSameObject) {
+    std::vector<std::string> trace;
+    auto p = MakePending<int>();
+    auto t = Chain(std::move(p.task), &trace);
+    const Error err = Error::From(std::runtime_error("advert failed"));
+    p.completer.SetError(err);
+    ASSERT_TRUE(t.IsFailed());
+    EXPECT_EQ(t.GetError(), err);
+    EXPECT_THROW(t.Result(), std::runtime_error);
+}
+
+TEST(Task, UnawaitedErrorIsLoggedOnceItsResultIsDropped) {
+    LogCapture capture;
+    {
+        auto p = MakePending<int>();
+        { auto dropped = Throws(std::move(p.task)); }
+        EXPECT_TRUE(capture.lines.empty());
+        p.completer.SetResult(1);
+    }
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_NE(capture.lines[0].find("boom"), std::string::npos);
+}
+
+TEST(Task, AwaitedErrorIsNotLogged) {
+    LogCapture capture;
+    {
+        auto p = MakePending<int>();
+        auto t = Throws(std::move(p.task));
+        p.completer.SetResult(1);
+        EXPECT_TRUE(t.IsFailed());
+        (void)t.GetError();
+    }
+    EXPECT_TRUE(capture.lines.empty());
+}
+
+TEST(Task, SecondCompletionIsIgnored) {
+    auto p = MakePending<int>();
+    auto copy = p.completer;
+    p.completer.SetResult(1);
+    copy.SetResult(2);
+    copy.SetError(Error::From(std::runtime_error("late")));
+    EXPECT_EQ(p.task.Result(), 1);
+}
+
+TEST(TaskAbandonment, DroppingTheLastCompleterDestroysTheWaitingChainWithoutResuming) {
+    std::vector<std::string> trace;
+    Task<int> outer;
+    {
+        auto p = MakePending<int>();
+        outer = Chain(std::move(p.task), &trace);
+        EXPECT_EQ(Tracked::live, 1);
+        auto copy = p.completer;  // two parties can complete it
+        p.completer.Cancel();
+        EXPECT_EQ(Tracked::live, 1) << "one completer is still held";
+    }  // `copy` goes: nobody can complete the result any more
+    EXPECT_EQ(Tracked::live, 0) << "the waiting frames' locals were destroyed";
+    EXPECT_EQ(trace, std::vector<std::string>{"start"}) << "no frame resumed";
+    EXPECT_TRUE(outer.IsAbandoned());
+    EXPECT_FALSE(outer.IsDone());
+}
+
+TEST(TaskAbandonment, AwaitingAnAlreadyAbandonedTaskDestroysTheAwaiter) {
+    std::vector<std::string> trace;
+    Task<int> abandoned;
+    {
+        auto p = MakePending<int>();
+        abandoned = std::move(p.task);
+    }
+    ASSERT_TRUE(abandoned.IsAbandoned());
+    auto t = AwaitAndRecord(std::move(abandoned), &trace);
+    EXPECT_TRUE(t.IsAbandoned());
+    EXPECT_EQ(Tracked::live, 0);
+}
+
+TEST(TaskAbandonment, ACallbackNeverCalledKeepsTheFlowWaiting) {
+    std::vector<std::string> trace;
+    auto p = MakePending<int>();
+    std::function<void(int)> callback = [c = p.completer](int v) mutable { c.SetResult(v); };
+    p.completer.Cancel();
+    auto t = AwaitAndRecord(std::move(p.task), &trace);
+    EXPECT_TRUE(t.IsPending());
+    EXPECT_EQ(Tracked::live, 1);
+    callback = nullptr;  // the owner replaces its callback
+    EXPECT_TRUE(t.IsAbandoned());
+    EXPECT_EQ(Tracked::live, 0);
+}
+
+TEST(WhenAll, CompletesInsideTheLastCompletionWithResultsInOrder) {
+    auto a = MakePending<int>();
+    auto b = MakePending<int>();
+    std::vector<Task<int>> tasks;
+    tasks.push_back(std::move(a.task));
+    tasks.push_back(std::move(b.task));
+    auto all = WhenAll(std::move(tasks));
+    b.completer.SetResult(2);
+    EXPECT_FALSE(all.IsDone());
+    a.completer.SetResult(1);
+    ASSERT_TRUE(all.IsDone());
+    EXPECT_EQ(all.Result(), (std::vector<int>{1, 2}));
+}
+
+TEST(WhenAll, MixedTypesAndTheFirstErrorAfterAllFinish) {
+    auto a = MakePending<void>();
+    auto b = MakePending<int>();
+    auto all = WhenAll(std::move(a.task), std::move(b.task));
+    const Error err = Error::From(std::runtime_error("second failed"));
+    b.completer.SetError(err);
+    EXPECT_FALSE(all.IsDone()) << "waits for every task";
+    a.completer.SetResult();
+    ASSERT_TRUE(all.IsFailed());
+    EXPECT_EQ(all.GetError(), err);
+}
+
+TEST(WhenAll, OneAbandonedTaskAbandonsTheWholeWait) {
+    std::vector<std::string> trace;
+    auto a = MakePending<int>();
+    Task<int> outer;
+    {
+        auto b = MakePending<int>();
+        std::vector<Task<int>> tasks;
+        tasks.push_back(std::move(a.task));
+        tasks.push_back(std::move(b.task));
+        auto all = WhenAll(std::move(tasks));
+        auto flow = [](Task<std::vector<int>> w, std::vector<std::string>* tr) -> Task<int> {
+            Tracked local;
+            auto r = co_await w;
+            tr->push_back("resumed");
+            co_return static_cast<int>(r.size());
+        };
+        outer = flow(std::move(all), &trace);
+    }  // b's completer dropped
+    a.completer.SetResult(1);
+    EXPECT_TRUE(outer.IsAbandoned());
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(Tracked::live, 0);
+}
