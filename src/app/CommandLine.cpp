@@ -1,0 +1,101 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace gemfall::app {
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return R"(Usage: gemfall [options]
+
+Tap groups of three or more same-coloured gems to burst them.
+
+Options:
+  --help               show this help and exit
+  --version            show the version and exit
+  --assets DIR         read the game's assets from DIR
+  --data-dir DIR       keep the player's record in DIR
+                       (default: $XDG_DATA_HOME/gemfall or ~/.local/share/gemfall)
+  --window WxH         window (or headless screen) size in pixels, default 540x960
+  --fps N              target frame rate, default 60
+  --log                print debug lines to standard error (also GEMFALL_LOG=1)
+
+Headless runs (no window, no sound device, fixed-step clock):
+  --headless           run without a window
+  --script FILE        run the commands of FILE, one a line
+  --screenshot PATH    render one picture after start-up and exit
+  --step SECONDS       fixed frame step, default 0.016667
+  --frames N           frames to run when there is no script, default 120
+)";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--log") {
+            o.log = true;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return fail("--assets needs a directory");
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return fail("--data-dir needs a directory");
+        } else if (a == "--script") {
+            if (!value(o.script)) return fail("--script needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return fail("--screenshot needs a file path");
+        } else if (a == "--window") {
+            if (!value(v) || !ParseSize(v, o.windowWidth, o.windowHeight))
+                return fail("--window needs a size like 540x960");
+        } else if (a == "--fps") {
+            if (!value(v) || !ParseInt(v, o.fps) || o.fps < 1 || o.fps > 1000)
+                return fail("--fps needs a whole number from 1 to 1000");
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number");
+        } else if (a == "--step") {
+            double step = 0;
+            if (!value(v)) return fail("--step needs a number of seconds");
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), step);
+            if (ec != std::errc() || p != v.data() + v.size() || !(step > 0) || step > 1)
+                return fail("--step needs a number of seconds between 0 and 1");
+            o.fixedStep = step;
+        } else {
+            return fail("unknown option '" + a + "' (see --help)");
+        }
+    }
+    if ((!o.script.empty() || !o.screenshot.empty()) && !o.headless)
+        return fail("--script and --screenshot need --headless");
+    return {o, {}};
+}
+
+}  // namespace gemfall::app

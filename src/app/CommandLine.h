@@ -1,0 +1,33 @@
+#pragma once
+// The game's command line: parsed into options, or a clear error.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gemfall::app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool log = false;
+    std::string assets;    // empty: the built-in default
+    std::string dataDir;   // empty: the platform's data directory
+    int windowWidth = 540;
+    int windowHeight = 960;
+    int fps = 60;
+    std::string script;      // headless command script
+    std::string screenshot;  // headless: one picture after start-up
+    double fixedStep = 1.0 / 60.0;
+    int frames = -1;  // headless: frames to run without a script (-1: the default)
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace gemfall::app
