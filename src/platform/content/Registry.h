@@ -174,3 +174,9 @@ public:                                                 \
     namespace {                                                                           \
     [[maybe_unused]] const ::engine::TypeInfo* const gemfallRegistered_##T = T::StaticType(); \
     }
+
+// TypeBuilder::Field and the field codecs.
+#include "platform/content/FieldCodec.h"
+
+// Method binding needs the argument conversions.
+#include "platform/content/ArgCast.h"

@@ -1,0 +1,96 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace gemfall::app {
+
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(line)};
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+template <class N>
+bool ToNumber(const std::string& s, N& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+ScriptCommand ParseLine(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    auto expect = [&](size_t n, const char* usage) {
+        if (w.size() != n + 1) throw ScriptError(std::string("usage: ") + usage);
+    };
+    if (cmd == "wait") {
+        expect(1, "wait N | wait Ns");
+        const std::string& v = w[1];
+        if (!v.empty() && v.back() == 's') {
+            double s = 0;
+            if (!ToNumber(v.substr(0, v.size() - 1), s) || s < 0) throw ScriptError("bad number of seconds '" + v + "'");
+            return WaitSeconds{s};
+        }
+        int n = 0;
+        if (!ToNumber(v, n) || n < 0) throw ScriptError("bad number of frames '" + v + "'");
+        return WaitFrames{n};
+    }
+    if (cmd == "tap") {
+        expect(2, "tap X Y");
+        float x = 0, y = 0;
+        if (!ToNumber(w[1], x) || !ToNumber(w[2], y)) throw ScriptError("tap needs two numbers");
+        return Tap{x, y};
+    }
+    if (cmd == "tap-button") {
+        expect(1, "tap-button HANDLER");
+        return TapButton{w[1]};
+    }
+    if (cmd == "tap-slot") {
+        expect(2, "tap-slot X Y");
+        int x = 0, y = 0;
+        if (!ToNumber(w[1], x) || !ToNumber(w[2], y) || x < 0 || y < 0)
+            throw ScriptError("tap-slot needs two whole numbers, 0 or more");
+        return TapSlot{x, y};
+    }
+    if (cmd == "screenshot") {
+        expect(1, "screenshot PATH");
+        return Screenshot{w[1]};
+    }
+    if (cmd == "dump") {
+        expect(1, "dump PATH");
+        return Dump{w[1]};
+    }
+    if (cmd == "quit") {
+        expect(0, "quit");
+        return Quit{};
+    }
+    throw ScriptError("unknown command '" + cmd + "'");
+}
+
+}  // namespace
+
+std::vector<ScriptLine> ParseScript(std::string_view text, std::string_view source) {
+    std::vector<ScriptLine> out;
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t end = std::min(text.find('\n', pos), text.size());
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const auto words = Words(line);
+        if (words.empty()) continue;
+        try {
+            out.push_back({number, ParseLine(words)});
+        } catch (const ScriptError& e) {
+            throw ScriptError(std::string(source) + ":" + std::to_string(number) + ": " + e.what());
+        }
+        if (end == text.size()) break;
+    }
+    return out;
+}
+
+}  // namespace gemfall::app

@@ -1,0 +1,58 @@
+#pragma once
+// Headless scripts: one command a line, '#' starts a comment.
+//   wait N            N frames
+//   wait Ns           N seconds of game time (e.g. "wait 1.5s")
+//   tap X Y           a touch at window pixel (X, Y), origin top left
+//   tap-button NAME   a touch at the centre of the visible, interactable
+//                     button bound to handler NAME
+//   tap-slot X Y      a touch at the centre of board slot (X, Y)
+//   screenshot PATH   render the current frame to a PNG
+//   dump PATH         write the game's state as JSON
+//   quit              stop the run
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gemfall::app {
+
+struct WaitFrames {
+    int frames;
+};
+struct WaitSeconds {
+    double seconds;
+};
+struct Tap {
+    float x, y;
+};
+struct TapButton {
+    std::string handler;
+};
+struct TapSlot {
+    int x, y;
+};
+struct Screenshot {
+    std::string path;
+};
+struct Dump {
+    std::string path;
+};
+struct Quit {};
+
+using ScriptCommand = std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, Screenshot, Dump, Quit>;
+
+struct ScriptLine {
+    int number;  // 1-based line in the file
+    ScriptCommand command;
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses a whole script; the first bad line throws with "<source>:<line>: <reason>".
+std::vector<ScriptLine> ParseScript(std::string_view text, std::string_view source);
+
+}  // namespace gemfall::app

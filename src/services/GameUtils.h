@@ -1,0 +1,81 @@
+#pragma once
+// Helpers shared across the game: adapting callback-style operations into
+// tasks, completion callbacks, error reporting, node removal, the debug log.
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "platform/async/Error.h"
+#include "platform/async/Task.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/Object.h"
+#include "services/StdCallback.h"
+
+namespace gemfall {
+
+class GameUtils {
+public:
+    GameUtils() = delete;
+
+    static constexpr int SYSTEM_ERROR = gemfall::SYSTEM_ERROR;
+
+    // Calls `thisArg`'s registered method `funcName` of `classType` with
+    // `args` plus a trailing StdCallbackOf<T>, and returns a task that the
+    // callback completes: it fails with the callback's error, else yields its
+    // result. The awaiting flow resumes inside the callback's invocation; if
+    // every copy of the callback is dropped uninvoked, the flow is abandoned.
+    // Throws MissingArgumentError naming "classType", "thisArg" (none or
+    // destroyed) or "funcName", in that order, ArgumentTypeError when thisArg
+    // is not a classType, and whatever the method throws.
+    template <class T = int>
+    static engine::Task<T> Taskify(const engine::TypeInfo* classType, std::string funcName,
+                                   engine::Ref<engine::Component> thisArg, engine::ArgList args) {
+        if (!classType) throw engine::MissingArgumentError("classType");
+        if (!thisArg) throw engine::MissingArgumentError("thisArg");
+        const engine::MethodInfo* method = classType->FindMethod(funcName);
+        if (!method) throw engine::MissingArgumentError("funcName");
+        CheckReceiverType(*thisArg, *classType, funcName);
+
+        auto pending = engine::MakePending<T>();
+        args.emplace_back(std::in_place_type<StdCallbackOf<T>>,
+                          [completer = std::move(pending.completer)](const engine::Error& err, T res) {
+                              // A local copy: the resumed flow may destroy this callback.
+                              auto c = completer;
+                              if (err)
+                                  c.SetError(err);
+                              else
+                                  c.SetResult(std::move(res));
+                          });
+        method->invoke(*thisArg, args);
+        return std::move(pending.task);
+    }
+
+    // Calls `callback(err, res)` when there is one. Take a stored callback out
+    // of its member first (std::exchange): the awaiting flow resumes inside
+    // this call and may store a new one on the same object.
+    template <class T>
+    static void InvokeStdCallback(StdCallbackOf<T> callback, const engine::Error& err, std::type_identity_t<T> res) {
+        if (callback) callback(err, std::move(res));
+    }
+
+    // Logs the error and emits it as "eventErrorAlert" {"error" -> err}.
+    static void ErrorHandle(const engine::Error& err);
+
+    // Destroys `node` and its subtree within the call.
+    static void DestroyObject(const engine::Ref<engine::Node>& node);
+    // Destroys every direct child of `node` at the end of the frame; until
+    // then they are still there.
+    static void RemoveAllChild(const engine::Ref<engine::Node>& node);
+
+    // The single debug-log sink; discarded unless debug logging is routed.
+    static void Log(std::string_view content);
+
+private:
+    static void CheckReceiverType(const engine::Component& thisArg, const engine::TypeInfo& classType,
+                                  const std::string& funcName);
+};
+
+}  // namespace gemfall

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+using namespace gemfall::app;
+
+TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
+    const auto lines = ParseScript(
+        "# start\n"
+        "wait 10\n"
+        "\n"
+        "wait 1.5s   # half a second more\n"
+        "tap 270 480\n"
+        "tap-button OnClickBtnStart\n"
+        "tap-slot 2 4\n"
+        "screenshot out/a.png\n"
+        "dump out/state.json\n"
+        "quit",
+        "s.txt");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].number, 2);
+    EXPECT_EQ(std::get<WaitFrames>(lines[0].command).frames, 10);
+    EXPECT_DOUBLE_EQ(std::get<WaitSeconds>(lines[1].command).seconds, 1.5);
+    EXPECT_EQ(lines[1].number, 4);
+    EXPECT_FLOAT_EQ(std::get<Tap>(lines[2].command).y, 480);
+    EXPECT_EQ(std::get<TapButton>(lines[3].command).handler, "OnClickBtnStart");
+    EXPECT_EQ(std::get<TapSlot>(lines[4].command).x, 2);
+    EXPECT_EQ(std::get<Screenshot>(lines[5].command).path, "out/a.png");
+    EXPECT_EQ(std::get<Dump>(lines[6].command).path, "out/state.json");
+    EXPECT_TRUE(std::holds_alternative<Quit>(lines[7].command));
+}
+
+TEST(Script, ABadLineNamesItsNumberAndReason) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"wait 1\njump 3\n", "s.txt:2: unknown command 'jump'"},
+        {"wait soon", "s.txt:1: bad number of frames 'soon'"},
+        {"\n\nwait -2s", "s.txt:3: bad number of seconds '-2s'"},
+        {"tap 10", "s.txt:1: usage: tap X Y"},
+        {"tap ten 5", "s.txt:1: tap needs two numbers"},
+        {"tap-slot 1 -1", "s.txt:1: tap-slot needs two whole numbers"},
+        {"screenshot", "s.txt:1: usage: screenshot PATH"},
+        {"quit now", "s.txt:1: usage: quit"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseScript(c.text, "s.txt");
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
