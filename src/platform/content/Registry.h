@@ -49,6 +49,10 @@ struct FieldInfo {
     // Copies the field from the template's component to its copy, mapping
     // references into the copied subtree.
     std::function<void(Component& dst, const Component& src, const CloneContext&)> copy;
+    // For fields that hold other objects (references, prefabs, lists of them):
+    // drops what they hold when the component is destroyed, so references
+    // between dead components never keep each other alive. Empty otherwise.
+    std::function<void(Component&)> release;
 };
 
 struct MethodInfo {

@@ -51,7 +51,8 @@ private:
     friend struct ComponentAccess;
     friend struct ComponentTypeAccess;
 
-    Node* node_ = nullptr;  // cleared by ~Node; never owning
+    Node* node_ = nullptr;  // cleared by ~Node; never owning while the node lives
+    std::shared_ptr<Node> deadNode_;  // once destroyed: keeps node_ valid for late readers
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awake_ = false;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/async/Error.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/util/Log.h"
 
@@ -177,7 +178,16 @@ void Node::DestroySubtree() {
             comp.OnLifecycle(false);
         }
         comp.MarkDestroyed();
+        // Dead components let go of what their fields hold, and the dead node
+        // lets go of its components, so no cycle outlives the destruction. A
+        // component still held elsewhere keeps its node's memory instead.
+        if (const TypeInfo* type = comp.type_)
+            for (const TypeInfo* t = type; t; t = t->base)
+                for (const auto& f : t->fields)
+                    if (f.release) f.release(comp);
+        comp.deadNode_ = std::static_pointer_cast<Node>(shared_from_this());
     }
+    components_.clear();
     const auto children = std::move(children_);
     children_.clear();
     for (const auto& child : children) {

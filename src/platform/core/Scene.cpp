@@ -51,7 +51,11 @@ Scene::~Scene() {
         auto timers = std::move(timers_);
         timers_.clear();
     }
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    // Moved out first: a service's teardown may end flows that ask for services.
+    auto services = std::move(services_);
+    services_.clear();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services.erase(*it);
+    services.clear();
     hooks_.clear();
     if (g_current == this) g_current = previous_;
 }
