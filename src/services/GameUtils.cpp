@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "platform/render/Camera.h"
+#include "platform/tween/Sequence.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/util/Log.h"
 #include "services/Events.h"
 
@@ -31,5 +34,26 @@ void GameUtils::RemoveAllChild(const engine::Ref<engine::Node>& node) {
 }
 
 void GameUtils::Log(std::string_view content) { engine::log::Debug(content); }
+
+engine::Task<int> GameUtils::TaskifySequence(const std::shared_ptr<engine::Sequence>& seq) {
+    if (!seq) throw engine::MissingArgumentError("seq");
+    auto pending = engine::MakePending<int>();
+    seq->AppendCallback([completer = std::move(pending.completer)] {
+        auto c = completer;  // the resumed flow may kill the sequence, and with it this step
+        c.SetResult(0);
+    });
+    return std::move(pending.task);
+}
+
+engine::Vec2 GameUtils::ConvertWorldToCanvasPosition(const engine::Ref<engine::RectTransform>& canvas,
+                                                     engine::Vec3 worldPosition) {
+    if (!canvas) throw engine::MissingArgumentError("canvas");
+    const auto camera = engine::Camera::Main();
+    if (!camera) throw engine::InvalidOperationError("there is no main camera");
+    const engine::Vec2 v = camera->WorldToViewport(worldPosition);
+    const engine::Vec2 size = canvas->GetSize();
+    const engine::Vec2 pivot = canvas->Pivot();
+    return {v.x * size.x - size.x * pivot.x, v.y * size.y - size.y * pivot.y};
+}
 
 }  // namespace gemfall

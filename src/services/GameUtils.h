@@ -14,6 +14,11 @@
 #include "platform/core/Object.h"
 #include "services/StdCallback.h"
 
+namespace engine {
+class Sequence;
+class RectTransform;
+}  // namespace engine
+
 namespace gemfall {
 
 class GameUtils {
@@ -53,6 +58,12 @@ public:
         return std::move(pending.task);
     }
 
+    // A task that completes with 0 when `seq` reaches its end: a callback step
+    // is appended to the sequence, which must not have started playing (build
+    // it and adapt it in the same frame). A sequence killed before its end
+    // never completes the task: the awaiting flow is abandoned.
+    static engine::Task<int> TaskifySequence(const std::shared_ptr<engine::Sequence>& seq);
+
     // Calls `callback(err, res)` when there is one. Take a stored callback out
     // of its member first (std::exchange): the awaiting flow resumes inside
     // this call and may store a new one on the same object.
@@ -69,6 +80,11 @@ public:
     // Destroys every direct child of `node` at the end of the frame; until
     // then they are still there.
     static void RemoveAllChild(const engine::Ref<engine::Node>& node);
+
+    // A world point in the coordinates of the canvas rectangle `canvas`,
+    // measured from its pivot, through the main camera's viewport.
+    static engine::Vec2 ConvertWorldToCanvasPosition(const engine::Ref<engine::RectTransform>& canvas,
+                                                     engine::Vec3 worldPosition);
 
     // The single debug-log sink; discarded unless debug logging is routed.
     static void Log(std::string_view content);

@@ -1,0 +1,15 @@
+#pragma once
+// Makes the canvas scaler follow the same split as the camera: match the
+// height on screens wider than 9:16, the width otherwise.
+#include "platform/content/Registry.h"
+#include "platform/core/Component.h"
+
+namespace gemfall {
+
+class CanvasFit : public engine::Component {
+    GEMFALL_COMPONENT(CanvasFit, engine::Component)
+protected:
+    void Start() override;
+};
+
+}  // namespace gemfall

@@ -1,0 +1,27 @@
+#include "anim/MainCam.h"
+
+#include "platform/app/Screen.h"
+#include "platform/render/Camera.h"
+
+namespace gemfall {
+
+void MainCam::Reflect(engine::TypeBuilder<MainCam>& t) { t.Field("designResolution", &MainCam::designResolution); }
+GEMFALL_REGISTER_COMPONENT(MainCam)
+
+void MainCam::Fit() {
+    screenRatio = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
+    if (screenRatio > DESIGN_RATIO) {
+        mode = MODE_FIXED_HEIGHT;
+        camHeight = designResolution.y / PIXELS_PER_UNIT;
+        camWidth = designResolution.y / PIXELS_PER_UNIT * screenRatio;
+    } else {
+        mode = MODE_FIXED_WIDTH;
+        camWidth = designResolution.x / PIXELS_PER_UNIT;
+        camHeight = designResolution.x / PIXELS_PER_UNIT / screenRatio;
+    }
+    auto cam = GetComponent<engine::Camera>();
+    if (!cam) cam = engine::Camera::Main();
+    if (cam) cam->orthographicSize = camHeight * 0.5f;
+}
+
+}  // namespace gemfall

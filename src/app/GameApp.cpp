@@ -1,0 +1,152 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "anim/MainCam.h"
+#include "app/HeadlessRunner.h"
+#include "platform/app/Screen.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SdlMixerBackend.h"
+#include "platform/content/PrefabLoader.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/SdlRenderDevice.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/WorldRenderer.h"
+#include "platform/storage/DataDir.h"
+#include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/util/Log.h"
+
+namespace gemfall::app {
+
+namespace {
+constexpr const char* kMainScene = "Scenes/Main";
+
+void RefitCameras(engine::Scene& scene) {
+    std::vector<engine::Ref<MainCam>> cams;
+    scene.Root()->GetComponentsInChildren(cams);
+    for (auto& c : cams) c->Fit();
+}
+}  // namespace
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {}
+
+bool GameApp::ConfigureServices() {
+    if (options_.log) engine::log::SetDebugToStderr(true);
+    engine::log::ConfigureFromEnvironment();
+    try {
+        if (!options_.assets.empty()) engine::Resources::SetRoot(options_.assets);
+        if (!std::filesystem::is_directory(engine::Resources::Root())) {
+            std::fprintf(stderr, "gemfall: the assets folder %s does not exist (see --assets)\n",
+                         engine::Resources::Root().string().c_str());
+            return false;
+        }
+        if (!options_.dataDir.empty()) engine::SetDataDir(options_.dataDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gemfall: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+void GameApp::BuildMainScene(engine::Scene& scene, engine::RenderDevice* device) {
+    engine::Input::AttachTo(scene);
+    // The interface sees each touch first; the board asks it whether a touch is its own.
+    scene.AddHook(engine::FramePhase::Early, [&scene] {
+        if (engine::Input::TouchCount() == 0) return;
+        const engine::Touch t = engine::Input::GetTouch(0);
+        scene.Service<engine::UiEventSystem>().Feed(t.phase, t.position);
+    });
+    scene.Service<engine::WorldRenderer>().SetDevice(device);
+    scene.Service<engine::CanvasRenderer>();
+    engine::LoadSceneInto(scene.Root(), kMainScene);
+}
+
+int GameApp::Run() {
+    if (options_.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options_.version) {
+        std::printf("gemfall %s\n", GEMFALL_VERSION);
+        return 0;
+    }
+    if (!ConfigureServices()) return 2;
+    return options_.headless ? RunHeadless() : RunWindow();
+}
+
+int GameApp::RunHeadless() {
+    try {
+        HeadlessRunner runner(options_);
+        return runner.Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gemfall: %s\n", e.what());
+        return 1;
+    }
+}
+
+int GameApp::RunWindow() {
+    std::unique_ptr<engine::SdlRenderDevice> device;
+    try {
+        engine::WindowOptions w;
+        w.size = {options_.windowWidth, options_.windowHeight};
+        device = engine::SdlRenderDevice::OpenWindow(w);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr,
+                     "gemfall: cannot open a window (%s).\n"
+                     "Without a display, run it headless, e.g.: gemfall --headless --screenshot out.png\n",
+                     e.what());
+        return 1;
+    }
+    auto mixer = std::make_shared<engine::SdlMixerBackend>();
+    if (mixer->HasDevice()) engine::Audio::SetBackend(mixer);
+
+    int status = 0;
+    {
+        engine::SpriteLibrary::SetDevice(device.get());
+        engine::Scene scene(std::make_unique<engine::SteadyClock>());
+        engine::Screen::SetTargetFrameRate(options_.fps);
+        try {
+            BuildMainScene(scene, device.get());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gemfall: %s\n", e.what());
+            status = 1;
+        }
+        using Clock = std::chrono::steady_clock;
+        auto next = Clock::now();
+        bool running = status == 0;
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) running = false;
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    const engine::SizeI size = device->OutputSize();
+                    engine::Screen::SetSize(size.w, size.h);
+                    RefitCameras(scene);
+                }
+                engine::Input::HandleEvent(e);
+            }
+            scene.RunFrame();
+            // A frame cap on top of whatever the driver syncs to.
+            next += std::chrono::microseconds(1000000 / std::max(1, engine::Screen::TargetFrameRate()));
+            const auto now = Clock::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else
+                next = now;
+        }
+        scene.Service<engine::WorldRenderer>().SetDevice(nullptr);
+    }
+    engine::SpriteLibrary::SetDevice(nullptr);
+    engine::SpriteLibrary::ClearCache();
+    engine::Audio::SetBackend(nullptr);
+    return status;
+}
+
+}  // namespace gemfall::app

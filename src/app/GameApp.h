@@ -1,0 +1,32 @@
+#pragma once
+// The game process: sets up the services from the command line, builds the
+// main scene and runs it in a window, or headless on a fixed-step clock.
+#include <memory>
+
+#include "app/CommandLine.h"
+
+namespace engine {
+class Scene;
+class RenderDevice;
+}  // namespace engine
+
+namespace gemfall::app {
+
+class GameApp {
+public:
+    explicit GameApp(Options options);
+    // The process's exit status.
+    int Run();
+
+    // Builds the main scene's input and drawing wiring and loads its content.
+    static void BuildMainScene(engine::Scene& scene, engine::RenderDevice* device);
+
+private:
+    int RunWindow();
+    int RunHeadless();
+    bool ConfigureServices();
+
+    Options options_;
+};
+
+}  // namespace gemfall::app

@@ -1,0 +1,171 @@
+#include "app/HeadlessRunner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "anim/MainCam.h"
+#include "app/GameApp.h"
+#include "common/Types.h"
+#include "platform/app/Screen.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/SdlRenderDevice.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/WorldRenderer.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+
+namespace gemfall::app {
+
+namespace {
+
+constexpr int kDefaultFrames = 120;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError("cannot read the script " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WantsPictures(const Options& o, const std::vector<ScriptLine>& script) {
+    if (!o.screenshot.empty()) return true;
+    for (const auto& l : script)
+        if (std::holds_alternative<Screenshot>(l.command)) return true;
+    return false;
+}
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(const Options& options) : options_(options) {
+    if (!options_.script.empty()) script_ = ParseScript(ReadFile(options_.script), options_.script);
+    engine::Screen::SetSize(options_.windowWidth, options_.windowHeight);
+    engine::Audio::SetBackend(std::make_shared<engine::NullAudioBackend>());
+    // Pictures cost a software render per shot only; without them nothing is drawn.
+    if (WantsPictures(options_, script_)) {
+        device_ = engine::SdlRenderDevice::Offscreen({options_.windowWidth, options_.windowHeight});
+        engine::SpriteLibrary::SetDevice(device_.get());
+    }
+    scene_ = std::make_unique<engine::Scene>(std::make_unique<engine::ManualClock>(options_.fixedStep));
+    GameApp::BuildMainScene(*scene_, nullptr);
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    scene_.reset();
+    engine::SpriteLibrary::SetDevice(nullptr);
+    engine::SpriteLibrary::ClearCache();
+    device_.reset();
+    engine::Audio::SetBackend(nullptr);
+}
+
+int HeadlessRunner::Run() {
+    if (script_.empty()) {
+        scene_->RunFrames(options_.frames >= 0 ? options_.frames : kDefaultFrames);
+        if (!options_.screenshot.empty()) Screenshot(options_.screenshot);
+        std::printf("gemfall: ran %llu frames headless (%.2f s of game time)\n",
+                    static_cast<unsigned long long>(scene_->Frame()), engine::Time::GameTime());
+        return 0;
+    }
+    for (const auto& line : script_) {
+        try {
+            Execute(line);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gemfall: %s:%d: %s\n", options_.script.c_str(), line.number, e.what());
+            return 1;
+        }
+        if (quit_) break;
+    }
+    if (!options_.screenshot.empty()) Screenshot(options_.screenshot);
+    return 0;
+}
+
+void HeadlessRunner::Execute(const ScriptLine& line) {
+    std::visit(
+        [this](const auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, WaitFrames>) {
+                scene_->RunFrames(c.frames);
+            } else if constexpr (std::is_same_v<C, WaitSeconds>) {
+                if (c.seconds > 0) scene_->RunFor(c.seconds);
+            } else if constexpr (std::is_same_v<C, app::Tap>) {
+                Tap({c.x, c.y});
+            } else if constexpr (std::is_same_v<C, app::TapButton>) {
+                TapButton(c.handler);
+            } else if constexpr (std::is_same_v<C, TapSlot>) {
+                throw ScriptError("tap-slot: there is no board in this scene");
+            } else if constexpr (std::is_same_v<C, app::Screenshot>) {
+                Screenshot(c.path);
+            } else if constexpr (std::is_same_v<C, Dump>) {
+                std::ofstream out(c.path);
+                if (!out) throw ScriptError("cannot write " + c.path);
+                out << DumpState().dump(2) << "\n";
+            } else if constexpr (std::is_same_v<C, Quit>) {
+                quit_ = true;
+            }
+        },
+        line.command);
+}
+
+void HeadlessRunner::Tap(engine::Vec2 screenPx) {
+    // A press in one frame and the release in the next, as a quick finger gives.
+    engine::Input::Inject(engine::TouchPhase::Began, screenPx);
+    scene_->RunFrame();
+    engine::Input::Inject(engine::TouchPhase::Ended, screenPx);
+    scene_->RunFrame();
+}
+
+void HeadlessRunner::TapButton(const std::string& handler) {
+    auto& canvases = scene_->Service<engine::CanvasRenderer>();
+    canvases.Layout();
+    std::vector<engine::Ref<engine::Button>> buttons;
+    scene_->Root()->GetComponentsInChildren(buttons);
+    for (const auto& b : buttons) {
+        if (!b->HasHandler(handler) || !b->IsInteractable()) continue;
+        auto rect = b->GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        const engine::Rect r = rect->ScreenRect();
+        const engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+        if (r.w <= 0 || r.h <= 0) continue;
+        Tap(centre);
+        return;
+    }
+    throw ScriptError("tap-button: no visible, interactable button is bound to " + handler);
+}
+
+void HeadlessRunner::Screenshot(const std::string& path) {
+    if (!device_) throw ScriptError("screenshot: no picture device");
+    auto& world = scene_->Service<engine::WorldRenderer>();
+    scene_->Service<engine::CanvasRenderer>().Layout();
+    world.SetDevice(device_.get());
+    world.RenderFrame();
+    world.SetDevice(nullptr);
+    device_->SavePng(path);
+}
+
+engine::Json HeadlessRunner::DumpState() const {
+    engine::Json j;
+    j["panels"] = engine::Json::array();
+    j["frame"] = scene_->Frame();
+    j["gameTime"] = engine::Time::GameTime();
+    j["screen"] = {engine::Screen::Width(), engine::Screen::Height()};
+    std::vector<engine::Ref<MainCam>> cams;
+    scene_->Root()->GetComponentsInChildren(cams);
+    if (!cams.empty()) {
+        j["camera"] = {{"mode", cams[0]->Mode() == MainCam::MODE_FIXED_WIDTH ? "FIXED_WIDTH" : "FIXED_HEIGHT"},
+                       {"camWidth", cams[0]->CamWidth()},
+                       {"camHeight", cams[0]->CamHeight()}};
+    }
+    std::vector<engine::Ref<engine::CanvasScaler>> scalers;
+    scene_->Root()->GetComponentsInChildren(scalers);
+    if (!scalers.empty()) j["canvasMatch"] = scalers[0]->MatchWidthOrHeight();
+    return j;
+}
+
+}  // namespace gemfall::app

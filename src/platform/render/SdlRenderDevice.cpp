@@ -1,0 +1,300 @@
+#include "platform/render/SdlRenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/app/Screen.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/util/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+
+class SdlTexture final : public Texture {
+public:
+    SdlTexture(sdl::TexturePtr texture, SizeI size, std::weak_ptr<const SdlRenderDevice*> owner)
+        : texture_(std::move(texture)), size_(size), owner_(std::move(owner)) {}
+    ~SdlTexture() override {
+        // The renderer frees its textures when it goes; freeing again would be a double free.
+        if (owner_.expired()) (void)texture_.release();
+    }
+
+    SizeI Size() const override { return size_; }
+    SDL_Texture* Native() const noexcept { return texture_.get(); }
+    bool BelongsTo(const SdlRenderDevice* device) const {
+        const auto owner = owner_.lock();
+        return owner && *owner == device;
+    }
+
+private:
+    sdl::TexturePtr texture_;
+    SizeI size_;
+    std::weak_ptr<const SdlRenderDevice*> owner_;
+};
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+SDL_BlendMode ToSdl(BlendMode b) {
+    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+std::string SdlReason() {
+    return SDL_GetError();
+}
+
+bool RendererIsSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+sdl::WindowPtr MakeWindow(const WindowOptions& o) {
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    return sdl::WindowPtr(
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.size.w, o.size.h, flags));
+}
+
+SDL_Rect PixelRect(const Rect& r) {
+    const int x0 = static_cast<int>(std::floor(r.x));
+    const int y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.w));
+    const int y1 = static_cast<int>(std::ceil(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(Key, std::unique_ptr<sdl::VideoSubsystem> video, sdl::WindowPtr window,
+                                 sdl::SurfacePtr surface, sdl::RendererPtr renderer)
+    : video_(std::move(video)),
+      window_(std::move(window)),
+      surface_(std::move(surface)),
+      renderer_(std::move(renderer)),
+      alive_(std::make_shared<const SdlRenderDevice*>(this)),
+      software_(RendererIsSoftware(renderer_.get())) {
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    // Cached sprites must not keep drawing through a renderer that is gone.
+    if (SpriteLibrary::Device() == this) SpriteLibrary::SetDevice(nullptr);
+    alive_.reset();
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowOptions& options) {
+    if (options.size.w <= 0 || options.size.h <= 0) throw std::invalid_argument("window size must be positive");
+    if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    auto video = std::make_unique<sdl::VideoSubsystem>();
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+
+    sdl::WindowPtr window;
+    sdl::RendererPtr renderer;
+    if (!options.software) {
+        window = MakeWindow(options);
+        if (!window) throw RenderError("cannot open a window: " + SdlReason());
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+        if (!renderer) {
+            log::Debug("no accelerated renderer (" + SdlReason() + "); drawing in software");
+            window.reset();
+        }
+    }
+    if (!renderer) {
+        // Without this, SDL puts a software GL layer behind the window that
+        // costs several milliseconds a frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window = MakeWindow(options);
+        if (!window) throw RenderError("cannot open a window: " + SdlReason());
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | vsync));
+        if (!renderer) throw RenderError("cannot make a renderer for the window: " + SdlReason());
+    }
+    auto device =
+        std::make_unique<SdlRenderDevice>(Key{}, std::move(video), std::move(window), nullptr, std::move(renderer));
+    device->SyncScreenSize();
+    return device;
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Offscreen(SizeI size) {
+    if (size.w <= 0 || size.h <= 0) throw std::invalid_argument("offscreen size must be positive");
+    // The software renderer's own pixel format: blits into it need no conversion.
+    sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) throw RenderError("cannot make an offscreen surface: " + SdlReason());
+    sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    if (!renderer) throw RenderError("cannot make a software renderer: " + SdlReason());
+    return std::make_unique<SdlRenderDevice>(Key{}, nullptr, nullptr, std::move(surface), std::move(renderer));
+}
+
+SizeI SdlRenderDevice::OutputSize() const {
+    SizeI s;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &s.w, &s.h) != 0) return {};
+    return s;
+}
+
+void SdlRenderDevice::SyncScreenSize() const {
+    const SizeI s = OutputSize();
+    Screen::SetSize(s.w, s.h);
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::MakeTexture(SDL_Surface& pixels, std::string name) {
+    // Lets SDL pick the renderer's preferred format, so copies need no conversion.
+    sdl::TexturePtr texture(SDL_CreateTextureFromSurface(renderer_.get(), &pixels));
+    if (!texture) throw RenderError("cannot make texture '" + name + "': " + SdlReason());
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    auto out = std::make_shared<SdlTexture>(std::move(texture), SizeI{pixels.w, pixels.h}, alive_);
+    out->SetName(std::move(name));
+    return out;
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(const std::filesystem::path& png) {
+    const sdl::SurfacePtr surface(IMG_Load(png.c_str()));
+    if (!surface) throw RenderError("cannot load texture " + png.string() + ": " + IMG_GetError());
+    return MakeTexture(*surface, png.stem().string());
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(SizeI size, const std::uint8_t* rgba) {
+    if (size.w <= 0 || size.h <= 0 || !rgba) throw std::invalid_argument("a texture needs a positive size and pixels");
+    // SDL only reads the pixels here; the surface does not own them.
+    const sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), size.w, size.h,
+                                                                     32, size.w * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) throw RenderError("cannot wrap texture pixels: " + SdlReason());
+    return MakeTexture(*surface, {});
+}
+
+void SdlRenderDevice::Clear(Color c) {
+    const SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_.get(), s.r, s.g, s.b, s.a);
+    SDL_RenderClear(renderer_.get());
+}
+
+void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Affine2D& m, Color tint,
+                               BlendMode blend) {
+    const SDL_Color colour = ToSdl(tint);
+    if (colour.a == 0) return;
+    SDL_Renderer* r = renderer_.get();
+
+    SDL_Texture* native = nullptr;
+    Rect source = src;
+    if (texture) {
+        const auto* t = dynamic_cast<const SdlTexture*>(texture);
+        if (!t || !t->BelongsTo(this)) return;
+        native = t->Native();
+        if (source.w <= 0 || source.h <= 0)
+            source = {0, 0, static_cast<float>(t->Size().w), static_cast<float>(t->Size().h)};
+    }
+
+    // The unit square's edges on screen: u runs along the top edge, v down the left one.
+    const float w = std::hypot(m.a, m.b);
+    const float h = std::hypot(m.c, m.d);
+    if (w == 0 || h == 0) return;
+    const float det = m.a * m.d - m.b * m.c;
+    const bool rigid = std::abs(m.a * m.c + m.b * m.d) <= 1e-4f * w * h;
+
+    if (rigid) {
+        float angle = std::atan2(m.b, m.a) * kRadToDeg;
+        int flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        if (flip != SDL_FLIP_NONE && std::abs(std::abs(angle) - 180.0f) < 1e-3f) {
+            // A mirror in x reads as a half turn plus a vertical flip; the plain flip is far cheaper.
+            angle = 0;
+            flip = SDL_FLIP_HORIZONTAL;
+        }
+        if (std::abs(angle) < 1e-3f) angle = 0;
+        const float cx = m.tx + (m.a + m.c) * 0.5f;
+        const float cy = m.ty + (m.b + m.d) * 0.5f;
+        // Whole pixels: SDL's software renderer truncates, which would shift
+        // edges that land a hair below an integer by a pixel.
+        const float x0 = std::round(cx - w * 0.5f), y0 = std::round(cy - h * 0.5f);
+        const SDL_FRect dst{x0, y0, std::round(cx + w * 0.5f) - x0, std::round(cy + h * 0.5f) - y0};
+        if (dst.w <= 0 || dst.h <= 0) return;
+
+        if (native) {
+            SDL_SetTextureColorMod(native, colour.r, colour.g, colour.b);
+            SDL_SetTextureAlphaMod(native, colour.a);
+            SDL_SetTextureBlendMode(native, ToSdl(blend));
+            const SDL_Rect s = PixelRect(source);
+            // SDL's software renderer rotates through a scratch surface even at 0 degrees.
+            if (angle == 0 && flip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(r, native, &s, &dst);
+            else
+                SDL_RenderCopyExF(r, native, &s, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
+        if (angle == 0) {
+            SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
+            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+            SDL_RenderFillRectF(r, &dst);
+            return;
+        }
+    }
+
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (native) {
+        const SizeI ts = texture->Size();
+        u0 = source.x / static_cast<float>(ts.w);
+        v0 = source.y / static_cast<float>(ts.h);
+        u1 = (source.x + source.w) / static_cast<float>(ts.w);
+        v1 = (source.y + source.h) / static_cast<float>(ts.h);
+        // SDL ignores the texture's modulation here: the vertex colours carry the tint.
+        SDL_SetTextureBlendMode(native, ToSdl(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
+    }
+    const auto at = [&](float u, float v) { return SDL_FPoint{m.a * u + m.c * v + m.tx, m.b * u + m.d * v + m.ty}; };
+    const std::array<SDL_Vertex, 4> vertices{{
+        {at(0, 0), colour, {u0, v0}},
+        {at(1, 0), colour, {u1, v0}},
+        {at(1, 1), colour, {u1, v1}},
+        {at(0, 1), colour, {u0, v1}},
+    }};
+    static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r, native, vertices.data(), static_cast<int>(vertices.size()), kIndices.data(),
+                       static_cast<int>(kIndices.size()));
+}
+
+void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
+        return;
+    }
+    const SDL_Rect r = PixelRect(*clip);
+    SDL_RenderSetClipRect(renderer_.get(), &r);
+}
+
+void SdlRenderDevice::Present() {
+    SDL_RenderPresent(renderer_.get());
+}
+
+PixelImage SdlRenderDevice::ReadPixels() const {
+    PixelImage image;
+    image.size = OutputSize();
+    image.rgba.resize(static_cast<size_t>(image.size.w) * static_cast<size_t>(image.size.h) * 4);
+    if (image.rgba.empty()) return image;
+    const int pitch = image.size.w * 4;
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), pitch) != 0)
+        throw RenderError("cannot read back pixels: " + SdlReason());
+    return image;
+}
+
+void SdlRenderDevice::SavePng(const std::filesystem::path& file) {
+    PixelImage image = ReadPixels();
+    const sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.size.w, image.size.h, 32,
+                                                                     image.size.w * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) throw RenderError("cannot save " + file.string() + ": " + SdlReason());
+    if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
+        throw RenderError("cannot save " + file.string() + ": " + IMG_GetError());
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// The SDL2 drawing backend. Made on a window (accelerated renderer, else the
+// software one) or offscreen: a surface drawn by SDL's software renderer,
+// which needs no video driver, for headless runs and tests.
+//
+// Textures belong to the device that made them. Drawing a texture of another
+// device draws nothing; a texture that outlives its device stays safe to
+// release (the device frees the SDL side when it goes).
+#include <memory>
+#include <string>
+
+#include "platform/render/PixelImage.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderError.h"
+#include "platform/render/SdlHandles.h"
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Gemfall";
+    SizeI size{540, 960};
+    bool resizable = true;
+    // Goes straight to the software renderer (machines without a GPU).
+    bool software = false;
+    bool vsync = false;
+};
+
+class SdlRenderDevice final : public RenderDevice {
+    struct Key {};
+
+public:
+    // Opens a window and sets Screen's size to its output. Throws RenderError
+    // with SDL's reason when there is no display or no renderer at all.
+    static std::unique_ptr<SdlRenderDevice> OpenWindow(const WindowOptions& options = {});
+    // An offscreen picture of `size` pixels (cleared to transparent black).
+    // Leaves Screen alone: the headless runner sets it. Throws RenderError.
+    static std::unique_ptr<SdlRenderDevice> Offscreen(SizeI size);
+
+    SdlRenderDevice(Key, std::unique_ptr<sdl::VideoSubsystem> video, sdl::WindowPtr window, sdl::SurfacePtr surface,
+                    sdl::RendererPtr renderer);
+    ~SdlRenderDevice() override;
+    SdlRenderDevice(const SdlRenderDevice&) = delete;
+    SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+    SizeI OutputSize() const override;
+    // Linear filtering; the texture's name is the file's stem.
+    std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& png) override;
+    std::shared_ptr<Texture> CreateTexture(SizeI size, const std::uint8_t* rgba) override;
+    void Clear(Color c) override;
+    // Rotation and scale (flips included) copy the texture directly; any other
+    // map (skew, non-uniform scale after rotation) draws two triangles. An
+    // empty `src` stands for the whole texture.
+    void DrawQuad(const Texture* texture, const Rect& src, const Affine2D& unitToScreen, Color tint,
+                  BlendMode blend = BlendMode::Alpha) override;
+    void SetClip(std::optional<Rect> clip) override;
+    void Present() override;
+    // On a window, call it before Present: the back buffer is undefined after.
+    void SavePng(const std::filesystem::path& file) override;
+
+    // What was drawn since the last Clear. Throws RenderError.
+    PixelImage ReadPixels() const;
+    bool IsSoftware() const noexcept { return software_; }
+    bool HasWindow() const noexcept { return window_ != nullptr; }
+    // After the window's size changed: copies the output size into Screen.
+    void SyncScreenSize() const;
+
+private:
+    std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string name);
+
+    // Declared in release order, reversed: the renderer goes before what it draws on.
+    std::unique_ptr<sdl::VideoSubsystem> video_;
+    sdl::WindowPtr window_;
+    sdl::SurfacePtr surface_;
+    sdl::RendererPtr renderer_;
+    // Textures watch it to learn that the renderer (and their SDL side) is gone.
+    std::shared_ptr<const SdlRenderDevice*> alive_;
+    bool software_ = false;
+};
+
+}  // namespace engine

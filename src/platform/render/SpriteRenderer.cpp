@@ -1,0 +1,58 @@
+#include "platform/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Node.h"
+#include "platform/render/MaterialCodec.h"
+#include "platform/render/SpriteCodec.h"
+
+namespace engine {
+
+void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
+    t.Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("material", &SpriteRenderer::material);
+}
+GEMFALL_REGISTER_COMPONENT(SpriteRenderer)
+
+Affine2D SpriteUnitToLocal(const Sprite& sprite) {
+    const Vec2 size = sprite.WorldSize();
+    // Texture rows run down, world y runs up; the pivot is measured from the bottom left.
+    return {size.x, 0, 0, -size.y, -sprite.pivot.x * size.x, (1 - sprite.pivot.y) * size.y, 0};
+}
+
+Affine2D SpriteRenderer::UnitToLocal() const {
+    if (!sprite) return {0, 0, 0, 0, 0, 0, 0};
+    Affine2D m = SpriteUnitToLocal(*sprite);
+    if (flipX) m = Affine2D{-1, 0, 0, 1, 0, 0, 0} * m;
+    if (flipY) m = Affine2D{1, 0, 0, -1, 0, 0, 0} * m;
+    return m;
+}
+
+Rect SpriteRenderer::WorldBounds() const {
+    const Node* n = NodePtr();
+    if (!sprite || !n) return {};
+    const Affine2D m = n->WorldMatrix() * UnitToLocal();
+    const std::array<Vec3, 4> corners{m.Apply({0, 0}), m.Apply({1, 0}), m.Apply({1, 1}), m.Apply({0, 1})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec3& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SpriteRenderer::Draw(RenderDevice& device, const Affine2D& worldToScreen) const {
+    const Node* n = NodePtr();
+    // A sprite without a texture (loaded with no device) has nothing to show.
+    if (!sprite || !sprite->texture || !n || color.a <= 0) return;
+    device.DrawQuad(sprite->texture.get(), sprite->rect, worldToScreen * n->WorldMatrix() * UnitToLocal(), color);
+}
+
+}  // namespace engine

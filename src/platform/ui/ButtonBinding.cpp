@@ -1,0 +1,81 @@
+#include "platform/ui/ButtonBinding.h"
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "platform/content/FieldCodec.h"
+
+namespace engine {
+
+namespace {
+const std::string kNone;
+
+std::any ArgFromJson(const nlohmann::json& j, size_t index) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return detail::IntegerFromJson<int>(j);
+    if (j.is_number()) return j.get<float>();
+    if (j.is_string()) return j.get<std::string>();
+    throw FieldValueError("args[" + std::to_string(index) + "]: " + detail::Expected("a number, string or boolean", j));
+}
+
+std::string RequiredString(const nlohmann::json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end()) throw FieldValueError(std::string("a binding needs \"") + key + "\"");
+    if (!it->is_string()) throw FieldValueError(std::string(key) + ": " + detail::Expected("a string", *it));
+    return it->get<std::string>();
+}
+}  // namespace
+
+const std::string& ButtonBinding::MethodName() const {
+    return method ? method->name : kNone;
+}
+
+void ButtonBinding::Invoke() const {
+    if (!target || !method) return;
+    ArgList copy = args;  // invoke may convert arguments in place
+    method->invoke(*target, copy);
+}
+
+void FieldCodec<ButtonBinding, void>::Load(const nlohmann::json& j, ButtonBinding& out, LoadContext& ctx) {
+    static constexpr std::array<std::string_view, 4> kKeys = {"target", "component", "method", "args"};
+    out = {};
+    if (!j.is_object()) throw FieldValueError(detail::Expected("a binding object {target, component, method}", j));
+    for (const auto& [key, _] : j.items())
+        if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
+            throw FieldValueError("unknown key '" + key + "' (a binding takes target, component, method, args)");
+
+    const std::string path = RequiredString(j, "target");
+    const std::string typeName = RequiredString(j, "component");
+    const std::string methodName = RequiredString(j, "method");
+    const TypeInfo* type = Registry::Instance().Find(typeName);
+    if (!type) throw FieldValueError("unknown component type '" + typeName + "'");
+    const MethodInfo* method = type->FindMethod(methodName);
+    if (!method) throw FieldValueError(typeName + " has no method '" + methodName + "'");
+
+    if (const auto args = j.find("args"); args != j.end()) {
+        if (!args->is_array()) throw FieldValueError("args: " + detail::Expected("an array", *args));
+        for (size_t i = 0; i < args->size(); ++i) out.args.push_back(ArgFromJson((*args)[i], i));
+    }
+    if (out.args.size() != method->arity)
+        throw FieldValueError(typeName + "." + methodName + " takes " + std::to_string(method->arity) +
+                              " arguments, the binding gives " + std::to_string(out.args.size()));
+    out.method = method;
+
+    // `out` is an element of a field of a component being built; it outlives the resolution.
+    ctx.ResolveLater(path.empty() ? std::string(".") : path, [&out, type](const Ref<Node>& node) {
+        for (const auto& c : node->Components())
+            if (c && c->Type() && c->Type()->IsA(type)) {
+                out.target = c;
+                return;
+            }
+        throw FieldValueError("node '" + node->Path() + "' has no " + type->name + " component");
+    });
+}
+
+void FieldCodec<ButtonBinding, void>::Copy(const ButtonBinding& src, ButtonBinding& dst, const CloneContext& ctx) {
+    dst = src;
+    dst.target = ctx.Map(src.target);
+}
+
+}  // namespace engine

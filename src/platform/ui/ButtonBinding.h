@@ -1,0 +1,35 @@
+#pragma once
+// A click handler bound in a prefab file: a named method of a component in
+// the same prefab, resolved when the file is read, called with fixed
+// arguments (usually none). Prefab form:
+//   {"target": "Buttons/Start", "component": "UIPanelMain", "method": "OnClickBtnStart"}
+// with an optional "args": [2] of numbers, strings or booleans.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+#include "platform/content/Registry.h"
+#include "platform/core/Component.h"
+
+namespace engine {
+
+struct ButtonBinding {
+    Ref<Component> target;
+    const MethodInfo* method = nullptr;
+    ArgList args;
+
+    // The handler's name, for finding buttons by what they do.
+    const std::string& MethodName() const;
+    // Calls the handler when its component is alive; a destroyed target is skipped.
+    // Throws what the handler throws.
+    void Invoke() const;
+};
+
+class CloneContext;
+
+template <>
+struct FieldCodec<ButtonBinding, void> {
+    static void Load(const nlohmann::json& j, ButtonBinding& out, LoadContext& ctx);
+    static void Copy(const ButtonBinding& src, ButtonBinding& dst, const CloneContext& ctx);
+};
+
+}  // namespace engine
