@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -93,6 +94,16 @@ int GameApp::RunHeadless() {
 
 int GameApp::RunWindow() {
     std::unique_ptr<engine::SdlRenderDevice> device;
+    const auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr,
+                     "gemfall: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                     "Without a display, run it headless, e.g.: gemfall --headless --screenshot out.png\n");
+        return 1;
+    }
     try {
         engine::WindowOptions w;
         w.size = {options_.windowWidth, options_.windowHeight};

@@ -202,6 +202,16 @@ TEST_F(RenderParticleTest, PlayOnAwakePlaysAfreshEachTimeTheNodeComesBack) {
     EXPECT_FLOAT_EQ(e->Particles()[0].age, 0.25f);
 }
 
+TEST_F(RenderParticleTest, PlayedBeforeItsFirstFrameItBurstsOnce) {
+    auto e = MakeEmitter(true);
+    e->burstCount = 4;
+    e->duration = 0;
+    e->lifetime = 10;
+    e->Play();
+    scene_.RunFrame();
+    EXPECT_EQ(e->ParticleCount(), 4u);
+}
+
 TEST_F(RenderParticleTest, DestroyWhenDoneRemovesTheEffectAfterItsLastParticle) {
     auto e = MakeEmitter(true);
     e->burstCount = 2;

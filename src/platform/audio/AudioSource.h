@@ -17,6 +17,8 @@ public:
     AudioClipPtr clip;
     bool loop = false;
     float volume = 1;  // 0..1
+    // Starts `clip` on the first frame.
+    bool playOnStart = false;
 
     // Plays `clip` from its start; nothing without a clip.
     void Play();
@@ -37,6 +39,9 @@ public:
     int Id() const noexcept { return id_; }
 
 protected:
+    void Start() override {
+        if (playOnStart) Play();
+    }
     void OnDestroy() override;
 
 private:

@@ -68,7 +68,8 @@ void ParticleEmitter::Clear() {
 
 void ParticleEmitter::Start() {
     lastFrame_ = Time::FrameCount();
-    if (playOnAwake) Play();
+    // A copy that was played as soon as it was made must not burst twice.
+    if (playOnAwake && !playing_) Play();
 }
 
 void ParticleEmitter::Update() {

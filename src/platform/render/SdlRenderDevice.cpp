@@ -99,6 +99,14 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowOptions
     if (options.size.w <= 0 || options.size.h <= 0) throw std::invalid_argument("window size must be positive");
     if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto video = std::make_unique<sdl::VideoSubsystem>();
+    // Without a display SDL quietly falls back to a driver that shows nothing;
+    // a player would get an invisible game, so treat that as no display
+    // unless someone asked for such a driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcmp(asked, driver) == 0))
+        throw RenderError("there is no display (no DISPLAY or WAYLAND_DISPLAY to show a window on)");
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
 
     sdl::WindowPtr window;

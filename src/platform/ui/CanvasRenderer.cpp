@@ -74,7 +74,8 @@ void WalkNode(const Node& node, const WalkFrame& frame, Vec2 pivot, const Canvas
 
 // Places every rectangle below `node` (whose own rectangle is `rect`) and refreshes button looks.
 void SyncNode(Node& node, const Rect& rect) {
-    const std::vector<Ref<Node>> children = node.Children();  // size listeners may change the tree
+    // Copy: size listeners may change the tree.
+    const std::vector<Ref<Node>> children = node.Children();  // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& child : children) {
         if (!child || !child->ActiveSelf()) continue;
         Rect own{};

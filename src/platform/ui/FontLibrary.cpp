@@ -47,7 +47,7 @@ fs::path FontLibrary::DefaultFontFile() {
 
 fs::path FontLibrary::Resolve(std::string_view file) {
     if (file.empty()) return DefaultFontFile();
-    const fs::path p(file);
+    fs::path p(file);
     if (p.is_absolute()) return p;
     if (auto resolved = Resources::ResolvePath(file, {".ttf", ".otf"})) return *resolved;
     return {};

@@ -15,8 +15,6 @@
 
 namespace engine {
 
-class Texture;
-
 class Text : public Graphic, public PreferredSizeSource {
     GEMFALL_COMPONENT(Text, Graphic)
 public:

@@ -21,8 +21,9 @@ enum class TextAnchor {
 
 // The anchor as fractions of the free space: x 0 left .. 1 right, y 0 bottom .. 1 top.
 constexpr Vec2 AnchorFraction(TextAnchor a) {
-    const int i = static_cast<int>(a);
-    return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};
+    const int column = static_cast<int>(a) % 3;
+    const int row = static_cast<int>(a) / 3;
+    return {static_cast<float>(column) * 0.5f, 1.0f - static_cast<float>(row) * 0.5f};
 }
 
 class LoadContext;
