@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SdlHandles.h"
@@ -75,14 +76,6 @@ std::optional<Picture> FromPng(const fs::path& file) {
     return p;
 }
 
-fs::path AssetsRoot() {
-    if (const char* env = std::getenv("GEMFALL_ASSETS"); env && *env) return env;
-#ifdef GEMFALL_DEFAULT_ASSETS
-    return GEMFALL_DEFAULT_ASSETS;
-#else
-    return "assets";
-#endif
-}
 
 struct Content {
     std::vector<Picture> pieces;
@@ -95,7 +88,7 @@ struct Content {
 const Content& TheContent() {
     static const Content content = [] {
         Content c;
-        const fs::path bubbles = AssetsRoot() / "Sprites" / "Bubble";
+        const fs::path bubbles = engine::Resources::Root() / "Sprites" / "Bubble";
         for (const char* colour : {"blue", "green", "orange", "purple", "red"})
             if (auto p = FromPng(bubbles / ("bubble_" + std::string(colour) + ".png")))
                 c.pieces.push_back(*std::move(p));
