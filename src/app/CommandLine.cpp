@@ -44,6 +44,12 @@ Headless runs (no window, no sound device, fixed-step clock):
   --screenshot PATH    render one picture after start-up and exit
   --step SECONDS       fixed frame step, default 0.016667
   --frames N           frames to run when there is no script, default 120
+
+Timeline preview (headless): a contact sheet of one timeline, frame by frame:
+  --preview-timeline NAME  play timeline NAME on a copy of the preview prefab
+  --preview-prefab PATH    the prefab to copy, default Prefabs/Bubble
+  --preview-step SECONDS   time between frames, default 0.033333
+  --out PATH               write the sheet here (PNG, 8 cells of 256x256 a row)
 )";
 }
 
@@ -89,12 +95,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (ec != std::errc() || p != v.data() + v.size() || !(step > 0) || step > 1)
                 return fail("--step needs a number of seconds between 0 and 1");
             o.fixedStep = step;
+        } else if (a == "--preview-timeline") {
+            if (!value(o.previewTimeline)) return fail("--preview-timeline needs a timeline name");
+        } else if (a == "--preview-prefab") {
+            if (!value(o.previewPrefab)) return fail("--preview-prefab needs a prefab path");
+        } else if (a == "--preview-step") {
+            double step = 0;
+            if (!value(v)) return fail("--preview-step needs a number of seconds");
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), step);
+            if (ec != std::errc() || p != v.data() + v.size() || !(step > 0) || step > 1)
+                return fail("--preview-step needs a number of seconds between 0 and 1");
+            o.previewStep = step;
+        } else if (a == "--out") {
+            if (!value(o.out)) return fail("--out needs a file path");
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
     }
     if ((!o.script.empty() || !o.screenshot.empty()) && !o.headless)
         return fail("--script and --screenshot need --headless");
+    if (!o.previewTimeline.empty() && (!o.headless || o.out.empty()))
+        return fail("--preview-timeline needs --headless and --out");
+    if (!o.out.empty() && o.previewTimeline.empty()) return fail("--out goes with --preview-timeline");
     return {o, {}};
 }
 

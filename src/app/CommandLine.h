@@ -20,6 +20,10 @@ struct Options {
     std::string screenshot;  // headless: one picture after start-up
     double fixedStep = 1.0 / 60.0;
     int frames = -1;  // headless: frames to run without a script (-1: the default)
+    std::string previewTimeline;                 // headless: render this timeline as a contact sheet
+    std::string previewPrefab = "Prefabs/Bubble";  // the prefab whose AniComponent plays it
+    double previewStep = 1.0 / 30.0;             // seconds between the sheet's frames
+    std::string out;                             // the contact sheet's PNG
 };
 
 struct ParseResult {

@@ -9,6 +9,7 @@
 
 #include "anim/MainCam.h"
 #include "app/HeadlessRunner.h"
+#include "app/TimelinePreview.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlMixerBackend.h"
@@ -84,6 +85,7 @@ int GameApp::Run() {
 
 int GameApp::RunHeadless() {
     try {
+        if (!options_.previewTimeline.empty()) return TimelinePreview(options_).Run();
         HeadlessRunner runner(options_);
         return runner.Run();
     } catch (const std::exception& e) {

@@ -219,3 +219,13 @@ TEST_F(SceneTest, EndingTheSceneAbandonsWaitingFlows) {
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(resumed);
 }
+
+TEST_F(SceneTest, RunForStopsUnderAZeroTimeScaleInsteadOfHanging) {
+    Time::SetTimeScale(0);
+    const auto before = scene.Frame();
+    scene.RunFor(1.0);
+    EXPECT_EQ(scene.Frame(), before + 1);
+    Time::SetTimeScale(1);
+    scene.RunFor(0.35);
+    EXPECT_EQ(scene.Frame(), before + 5) << "0.1 s steps: 4 frames reach 0.35 s";
+}

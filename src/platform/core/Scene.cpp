@@ -92,8 +92,14 @@ void Scene::RunFrames(int count) {
 
 void Scene::RunFor(double seconds) {
     const double end = Time::GameTime() + seconds - 1e-9;
-    do RunFrame();
-    while (Time::GameTime() < end);
+    do {
+        RunFrame();
+        // Game time stands still under a zero time scale: waiting for it would never end.
+        if (Time::TimeScale() == 0) {
+            log::Warning("RunFor: the time scale is 0, so game time does not pass; stopped after one frame");
+            return;
+        }
+    } while (Time::GameTime() < end);
 }
 
 Scene::HookId Scene::AddHook(FramePhase phase, std::function<void()> hook) {

@@ -42,7 +42,8 @@ public:
 
     void RunFrame();
     void RunFrames(int count);
-    // Runs frames until at least `seconds` of game time have passed.
+    // Runs frames until at least `seconds` of game time have passed (one
+    // frame only while the time scale is 0).
     void RunFor(double seconds);
 
     using HookId = std::uint64_t;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/content/FieldCodec.h"
 #include "platform/render/MaterialCodec.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/HighlightBand.h"
 #include "platform/ui/NamedEnum.h"
 #include "platform/ui/RectTransform.h"
 
@@ -57,14 +59,16 @@ void Image::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
     const Color tint = DrawColor(ctx.alpha);
     if (tint.a <= 0 || ctx.rect.w == 0 || ctx.rect.h == 0) return;
     const auto& s = ActiveSprite();
-    if (!s) {
-        device.DrawQuad(nullptr, {}, ctx.toScreen * UnitOnto(ctx.rect), tint);
-        return;
-    }
-    if (!s->texture) return;
-    const Texture* tex = s->texture.get();
+    if (s && !s->texture) return;
+    const Texture* tex = s ? s->texture.get() : nullptr;
 
-    if (type == Type::Sliced && !s->border.IsZero()) {
+    // What is drawn, kept so that a highlight band can be laid over exactly those pieces.
+    std::array<ImagePiece, 9> pieces;
+    size_t count = 0;
+    Rect bounds = ctx.rect;
+    if (!s) {
+        pieces[count++] = {ctx.rect, {}};
+    } else if (type == Type::Sliced && !s->border.IsZero()) {
         const float k = s->pixelsPerUnit > 0 ? ctx.referencePixelsPerUnit / s->pixelsPerUnit : 1;
         const Rect& r = ctx.rect;
         const SpriteBorder& b = s->border;
@@ -83,25 +87,31 @@ void Image::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
                 const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
                 const Rect src{sx[col], sy[row + 1], sx[col + 1] - sx[col], sy[row] - sy[row + 1]};
                 if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) continue;
-                device.DrawQuad(tex, src, ctx.toScreen * UnitOnto(dst), tint);
+                pieces[count++] = {dst, src};
             }
-        return;
+    } else {
+        Rect dst = ctx.rect;
+        if (preserveAspect && s->rect.w > 0 && s->rect.h > 0 && dst.w > 0 && dst.h > 0) {
+            const float spriteRatio = s->rect.w / s->rect.h;
+            if (spriteRatio > dst.w / dst.h) {
+                const float h = dst.w / spriteRatio;
+                dst.y += (dst.h - h) * ctx.pivot.y;
+                dst.h = h;
+            } else {
+                const float w = dst.h * spriteRatio;
+                dst.x += (dst.w - w) * ctx.pivot.x;
+                dst.w = w;
+            }
+        }
+        pieces[count++] = {dst, s->rect};
+        bounds = dst;
     }
 
-    Rect dst = ctx.rect;
-    if (preserveAspect && s->rect.w > 0 && s->rect.h > 0 && dst.w > 0 && dst.h > 0) {
-        const float spriteRatio = s->rect.w / s->rect.h;
-        if (spriteRatio > dst.w / dst.h) {
-            const float h = dst.w / spriteRatio;
-            dst.y += (dst.h - h) * ctx.pivot.y;
-            dst.h = h;
-        } else {
-            const float w = dst.h * spriteRatio;
-            dst.x += (dst.w - w) * ctx.pivot.x;
-            dst.w = w;
-        }
-    }
-    device.DrawQuad(tex, s->rect, ctx.toScreen * UnitOnto(dst), tint);
+    for (size_t i = 0; i < count; ++i)
+        device.DrawQuad(tex, pieces[i].src, ctx.toScreen * UnitOnto(pieces[i].dst), tint);
+
+    if (const auto band = HighlightBand::FromMaterial(material))
+        DrawHighlightBand(device, tex, std::span(pieces.data(), count), bounds, ctx.toScreen, *band, tint.a);
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {

@@ -20,7 +20,7 @@ public:
 
     SpritePtr sprite;
     SpritePtr overrideSprite;
-    // This image's own copy; the canvas pass does not read it, game code and effects do.
+    // This image's own copy; the canvas pass reads it only for the highlight band (HighlightBand.h).
     Material material;
     Type type = Type::Simple;
     // Simple images keep the sprite's shape inside the rectangle, placed by the pivot.
