@@ -1,11 +1,19 @@
 #include "piece/Bubble.h"
 
 #include <string>
+#include <utility>
 
+#include "anim/AniComponent.h"
 #include "piece/EffectFrag.h"
+#include "platform/core/Scene.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/Tweens.h"
+#include "platform/timeline/WrapMode.h"
 #include "services/GameUtils.h"
+#include "services/SoundManager.h"
 
 namespace gemfall {
 
@@ -15,6 +23,10 @@ constexpr float kWhiteRestScale = 0.9345794f;
 
 void Hide(const engine::Ref<engine::Node>& node) {
     if (node) node->SetActive(false);
+}
+
+void Show(const engine::Ref<engine::Node>& node, bool active) {
+    if (node) node->SetActive(active);
 }
 }  // namespace
 
@@ -31,12 +43,34 @@ void Bubble::Reflect(engine::TypeBuilder<Bubble>& t) {
         .Field("flagDropSpr", &Bubble::flagDropSpr)
         .Field("flagMergeSpr", &Bubble::flagMergeSpr)
         .Field("blocker", &Bubble::blocker)
+        .Field("dropAcceleration", &Bubble::dropAcceleration)
+        .Field("dropJumpHeight", &Bubble::dropJumpHeight)
+        .Field("dropJumpTime", &Bubble::dropJumpTime)
+        .Field("mergeAcceleration", &Bubble::mergeAcceleration)
+        .Field("mergeJumpOffset", &Bubble::mergeJumpOffset)
+        .Field("mergeJumpTime", &Bubble::mergeJumpTime)
+        .Field("showFlag", &Bubble::showFlag)
         .Field("bubbleType", &Bubble::bubbleType)
         .Method("LoadBubble", &Bubble::LoadBubble)
+        .Method("UpdateBubbleState", &Bubble::UpdateBubbleState)
+        .Method("SetOrderInLayer", &Bubble::SetOrderInLayer)
+        .Method("SetBlocker", &Bubble::SetBlocker)
+        .Method("Eliminate", &Bubble::Eliminate)
+        .Method("InputFailEliminate", &Bubble::InputFailEliminate)
+        .Method("Drop", &Bubble::Drop)
+        .Method("Merge", &Bubble::Merge)
+        .Method("Hang", &Bubble::Hang)
+        .Method("Hint", &Bubble::Hint)
+        .Method("StopHint", &Bubble::StopHint)
+        .Method("Replace", &Bubble::Replace)
+        .Method("WaitBrush", &Bubble::WaitBrush)
+        .Method("StopWaitBrush", &Bubble::StopWaitBrush)
         .Method("Reset", &Bubble::Reset)
         .Method("OnAddScore", &Bubble::OnAddScore);
 }
 GEMFALL_REGISTER_COMPONENT(Bubble)
+
+// ---------------------------------------------------------------- colour, state, slot
 
 void Bubble::LoadBubble(BubbleType type) {
     bubbleType = type;
@@ -44,6 +78,251 @@ void Bubble::LoadBubble(BubbleType type) {
     const auto index = static_cast<size_t>(ToInt(type));
     if (index < spriteRes.size()) displaySpr->sprite = spriteRes[index];
 }
+
+void Bubble::UpdateBubbleState(BubbleState state) {
+    if (bubbleState == BubbleState::ELIMINATE && state != BubbleState::NORMAL)
+        GameUtils::Log("消除动画被中断 " + std::string(ToString(state)));
+    bubbleState = state;
+    for (const auto* flag : {&flagEliminateSpr, &flagHangingSpr, &flagDropSpr, &flagMergeSpr}) Hide(*flag);
+    if (!showFlag) return;
+    switch (state) {
+        case BubbleState::ELIMINATE: Show(flagEliminateSpr, true); break;
+        case BubbleState::HANG: Show(flagHangingSpr, true); break;
+        case BubbleState::DROP: Show(flagDropSpr, true); break;
+        case BubbleState::MERGE: Show(flagMergeSpr, true); break;
+        default: break;
+    }
+}
+
+void Bubble::SetOrderInLayer(int order) {
+    if (displaySpr) displaySpr->sortingOrder = order;
+}
+
+void Bubble::SetBlocker(bool active) {
+    isBlocker = active;
+    Show(blocker, active);
+}
+
+// ---------------------------------------------------------------- clips
+
+engine::Ref<AniComponent> Bubble::Player() const { return GetComponent<AniComponent>(); }
+
+engine::Task<> Bubble::PlayClip(const char* clip) {
+    const auto player = Player();
+    if (!player) return engine::CompletedTask();
+    auto pending = engine::MakePending<void>();
+    // Any result ends the wait: a missing clip or a stop is as final as the run's end.
+    player->Play(clip, [completer = std::move(pending.completer)](const engine::Error&, int) {
+        auto c = completer;
+        c.SetResult();
+    });
+    return std::move(pending.task);
+}
+
+void Bubble::Eliminate(float delay, StdCallback callback) {
+    if (bubbleState == BubbleState::ELIMINATE) {
+        GameUtils::Log("``````````````该块正在被消除，无法再次消除``````````````");
+        return;
+    }
+    UpdateBubbleState(BubbleState::ELIMINATE);
+    engine::Detach(RunEliminate(delay, std::move(callback)));
+}
+
+engine::Task<> Bubble::RunEliminate(float delay, StdCallback callback) {
+    // Keeps this component's memory while the flow is suspended.
+    const auto self = engine::SelfRef(this);
+    // Real time fixed by the scale at the start, so the wait matches `delay` game seconds now. A paused
+    // game (scale 0) has no such real length: then wait in game time, until play resumes.
+    if (delay > 0) {
+        const float scale = engine::Time::TimeScale();
+        if (scale > 0)
+            co_await engine::RealDelay(delay / scale);
+        else
+            co_await engine::Delay(delay);
+    }
+    co_await PlayClip("BubbleEliminateFrag");
+    UpdateBubbleState(BubbleState::NORMAL);
+    GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
+}
+
+void Bubble::InputFailEliminate() {
+    UpdateBubbleState(BubbleState::INPUT_FAIL_ANI);
+    if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::ERROR);
+    engine::Detach(RunInputFail());
+}
+
+engine::Task<> Bubble::RunInputFail() {
+    const auto self = engine::SelfRef(this);
+    co_await PlayClip("BubbleInputFail");
+    UpdateBubbleState(BubbleState::NORMAL);
+}
+
+engine::Task<> Bubble::EndEliminate(bool isFirstBubble) {
+    const auto self = engine::SelfRef(this);
+    UpdateBubbleState(BubbleState::END_ANI);
+    scoreGroupIdx = -1;
+    co_await BlinkAni();
+    if (isFirstBubble) {
+        if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::XIAO_CHU);
+    }
+    co_await PlayClip("BubbleEliminateFrag");
+    UpdateBubbleState(BubbleState::NORMAL);
+    GameUtils::DestroyObject(GetNode());
+}
+
+engine::Task<> Bubble::BlinkAni() {
+    const auto self = engine::SelfRef(this);
+    co_await PlayClip("BubbleBlinkTimeline");
+}
+
+void Bubble::Hint(StdCallback callback) {
+    if (bubbleState != BubbleState::NORMAL) return;
+    UpdateBubbleState(BubbleState::HINT);
+    engine::Detach(RunHint(std::move(callback)));
+}
+
+engine::Task<> Bubble::RunHint(StdCallback callback) {
+    const auto self = engine::SelfRef(this);
+    co_await PlayClip("BubbleHint");
+    UpdateBubbleState(BubbleState::NORMAL);
+    GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
+}
+
+void Bubble::StopHint() {
+    if (bubbleState != BubbleState::HINT) return;
+    if (const auto player = Player()) player->Stop(false);
+    UpdateBubbleState(BubbleState::NORMAL);
+}
+
+void Bubble::Replace(BubbleType type, StdCallback callback) {
+    if (type == bubbleType) {
+        GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
+        return;
+    }
+    UpdateBubbleState(BubbleState::REPLACE);
+    const auto spriteOf = [this](BubbleType t) -> engine::SpritePtr {
+        const auto index = static_cast<size_t>(ToInt(t));
+        return t != BubbleType::NONE && index < spriteRes.size() ? spriteRes[index] : nullptr;
+    };
+    if (displaySpr) {
+        if (auto sprite = spriteOf(type)) displaySpr->sprite = std::move(sprite);
+    }
+    if (replaceSpr) {
+        if (auto sprite = spriteOf(bubbleType)) replaceSpr->sprite = std::move(sprite);
+        replaceSpr->GetNode()->SetActive(true);
+    }
+    bubbleType = type;
+    engine::Detach(RunReplace(std::move(callback)));
+}
+
+engine::Task<> Bubble::RunReplace(StdCallback callback) {
+    const auto self = engine::SelfRef(this);
+    co_await PlayClip("BubbleReplace");
+    if (replaceSpr) replaceSpr->GetNode()->SetActive(false);
+    UpdateBubbleState(BubbleState::NORMAL);
+    GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
+}
+
+void Bubble::WaitBrush() {
+    UpdateBubbleState(BubbleState::WAIT_ITEM_BRUSH);
+    if (const auto player = Player()) player->PlayWithWrapMode("BubbleWaitBrush", engine::WrapMode::Loop, {});
+}
+
+void Bubble::StopWaitBrush() {
+    UpdateBubbleState(BubbleState::NORMAL);
+    if (const auto player = Player()) player->Stop(false);
+}
+
+void Bubble::Hang(StdCallback /*callback*/) { UpdateBubbleState(BubbleState::HANG); }
+
+// ---------------------------------------------------------------- motion
+
+void Bubble::Drop(engine::Vec3 position, bool jump, StdCallback callback) {
+    StartMotion(drop, BubbleState::DROP, position, jump, std::move(callback));
+}
+
+void Bubble::Merge(engine::Vec3 position, bool jump, StdCallback callback) {
+    StartMotion(merge, BubbleState::MERGE, position, jump, std::move(callback));
+}
+
+void Bubble::StartMotion(Motion& m, BubbleState state, engine::Vec3 position, bool jump, StdCallback callback) {
+    UpdateBubbleState(state);
+    if (!m.active) {
+        m.jump = jump;
+        m.active = m.moving = true;
+    } else if (!m.tween) {
+        // Still falling: keep the start and the timer so the speed carries on; a retarget always bounces.
+        m.moving = true;
+        m.jump = true;
+        m.target = position.XY();
+        m.callback = std::move(callback);
+        return;
+    } else {
+        std::exchange(m.tween, nullptr)->Kill(false);
+        m.moving = true;
+        m.jump = jump;
+        m.timer = 0;
+    }
+    const auto node = GetNode();
+    m.start = node ? node->LocalPosition().XY() : engine::Vec2{};
+    m.target = position.XY();
+    // The superseded motion's callback is dropped uncalled.
+    m.callback = std::move(callback);
+}
+
+void Bubble::Update() {
+    StepMotion(drop, Axis::Vertical, dropAcceleration, {0, dropJumpHeight, 0}, dropJumpTime);
+    StepMotion(merge, Axis::Horizontal, mergeAcceleration, {mergeJumpOffset, 0, 0}, mergeJumpTime);
+}
+
+void Bubble::StepMotion(Motion& m, Axis axis, float acceleration, engine::Vec3 bounceOffset, float halfTime) {
+    if (!m.active || !m.moving) return;
+    const auto node = GetNode();
+    if (!node) return;
+    m.timer += engine::Time::DeltaTime();
+    const float travelled = 0.5f * acceleration * m.timer * m.timer;
+    const bool vertical = axis == Axis::Vertical;
+    const engine::Vec2 at = vertical ? engine::Vec2{m.start.x, m.start.y - travelled}
+                                     : engine::Vec2{m.start.x - travelled, m.start.y};
+    if (vertical ? at.y > m.target.y : at.x > m.target.x) {
+        node->SetLocalPosition({at.x, at.y, 0});
+        return;
+    }
+    node->SetLocalPosition(vertical ? engine::Vec3{at.x, m.target.y, 0} : engine::Vec3{m.target.x, at.y, 0});
+    if (!m.jump) {
+        FinishMotion(m);
+        return;
+    }
+    m.moving = false;
+    const engine::Vec3 target{m.target.x, m.target.y, 0};
+    auto seq = engine::tween::Sequence();
+    seq->Append(engine::tween::MoveLocal(node, target + bounceOffset, halfTime)->SetEase(engine::Ease::OutCirc));
+    seq->Append(engine::tween::MoveLocal(node, target, halfTime)->SetEase(engine::Ease::InCirc));
+    // Weak: the motion holds the sequence, so a strong self would keep a dead piece alive.
+    seq->AppendCallback([weak = engine::WeakRef<Bubble>(engine::SelfRef(this)), &m] {
+        if (const auto self = weak.Lock()) self->FinishMotion(m);
+    });
+    seq->SetLink(node);
+    m.tween = std::move(seq);
+}
+
+void Bubble::OnDestroy() {
+    // A destroyed piece never reports: its pending motions are dropped with their callbacks.
+    for (auto* m : {&drop, &merge}) {
+        if (m->tween) m->tween->Kill(false);
+        *m = Motion{};
+    }
+}
+
+void Bubble::FinishMotion(Motion& m) {
+    UpdateBubbleState(BubbleState::NORMAL);
+    auto callback = std::exchange(m.callback, {});
+    // Fully idle before the callback runs: it may start the next motion.
+    m = Motion{};
+    GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
+}
+
+// ---------------------------------------------------------------- look
 
 void Bubble::Reset() {
     if (auto self = GetNode()) {
@@ -72,8 +351,10 @@ void Bubble::Reset() {
 
 void Bubble::OnAddScore() {
     const auto self = GetNode();
-    GameUtils::Log("[Bubble] OnAddScore " + std::string(ToString(bubbleType)) + " at " +
-                   (self ? self->Path() : std::string("(no node)")));
+    GameUtils::Log("[Bubble] OnAddScore " + std::string(ToString(bubbleType)) + " #" + std::to_string(scoreGroupIdx) +
+                   " at " + (self ? self->Path() : std::string("(no node)")));
+    if (scoreGroupIdx == -1 || !self || !scorePopup_) return;
+    scorePopup_(scoreGroupIdx, self->Position());
 }
 
 }  // namespace gemfall

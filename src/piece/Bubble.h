@@ -1,28 +1,36 @@
 #pragma once
-// The visible piece in one board slot: its colour, its sprite tables and the
-// child nodes its authored clips and its fragment burst drive. The state
-// machine and the drop and merge motions come with the board.
+// The visible piece in one board slot: its colour, its state, its own fall and
+// sideways motion, and the clips it plays on its animation player. The board
+// decides; the piece carries out each decision and reports when it is done.
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/Types.h"
+#include "platform/async/Task.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/render/Sprite.h"
+#include "services/StdCallback.h"
 
 namespace engine {
 class SpriteRenderer;
-}
+class Sequence;
+}  // namespace engine
 
 namespace gemfall {
 
 class EffectFrag;
+class BubbleSlot;
+class AniComponent;
 
 class Bubble : public engine::Component {
     GEMFALL_COMPONENT(Bubble, engine::Component)
 public:
     std::vector<engine::SpritePtr> spriteRes;  // piece picture per colour, indexed by BubbleType
-    engine::Ref<engine::SpriteRenderer> displaySpr;  // the visible piece
+    engine::Ref<engine::SpriteRenderer> displaySpr;  // the visible piece; its sort order is the piece's
     engine::Ref<engine::SpriteRenderer> replaceSpr;  // the old colour while the recolour clip plays
     engine::Ref<engine::Node> whiteSpr;              // white overlay of the clips
     engine::Ref<EffectFrag> effectFrag;              // the child "EffectFrag"
@@ -34,18 +42,124 @@ public:
     engine::Ref<engine::Node> flagMergeSpr;
     engine::Ref<engine::Node> blocker;  // tutorial overlay
 
+    float dropAcceleration = 1.0f;   // local units / s²
+    float dropJumpHeight = 0.2f;     // local units
+    float dropJumpTime = 0.1f;       // seconds per half of the bounce
+    float mergeAcceleration = 1.0f;  // local units / s²
+    float mergeJumpOffset = 0.2f;    // local units, overshoot to the right
+    float mergeJumpTime = 0.1f;      // seconds per half of the bounce
+    bool showFlag = true;            // show the debug state markers
+
+    // --- colour, state, slot ---
     BubbleType GetBubbleType() const noexcept { return bubbleType; }
     // Changes no sprite; LoadBubble does.
     void SetBubbleType(BubbleType type) noexcept { bubbleType = type; }
     // Sets the colour and, unless NONE, shows that colour's sprite.
     void LoadBubble(BubbleType type);
-    // Restores the resting look after an interrupted clip; state, colour and motion stay.
+
+    BubbleState State() const noexcept { return bubbleState; }
+    // Stores the state and shows its debug marker (when showFlag); leaving ELIMINATE early is logged.
+    void UpdateBubbleState(BubbleState state);
+
+    // The slot holding the piece (not owned: slots live as long as the board); none until placed.
+    BubbleSlot* Slot() const noexcept { return slot; }
+    // Called by the slot when the piece is placed in it; `coord` is the slot's, copied now.
+    void SetSlot(BubbleSlot* newSlot, SlotCoord coord) noexcept {
+        slot = newSlot;
+        slotCoord = coord;
+    }
+    SlotCoord GetSlotCoord() const noexcept { return slotCoord; }
+    // Sort order of displaySpr's renderer.
+    void SetOrderInLayer(int order);
+
+    // 1-based place in the scoring group; -1 = none.
+    int ScoreGroupIdx() const noexcept { return scoreGroupIdx; }
+    void SetScoreGroupIdx(int idx) noexcept { scoreGroupIdx = idx; }
+
+    bool IsBlocker() const noexcept { return isBlocker; }
+    // Marks the piece as not tappable and shows or hides the overlay.
+    void SetBlocker(bool active);
+
+    // --- timed operations; callbacks may be empty and are called at most once ---
+    // Ignored (no callback ever) while already ELIMINATE. Waits `delay` game seconds, plays the
+    // elimination clip, then NORMAL and callback(none, 0).
+    void Eliminate(float delay, StdCallback callback);
+    // Failed-tap shake; NORMAL again when the clip ends.
+    void InputFailEliminate();
+    // End-of-level removal: blink, burst, then the piece's node is destroyed and the task completes.
+    engine::Task<> EndEliminate(bool isFirstBubble);
+    // Completes when the blink clip ends.
+    engine::Task<> BlinkAni();
+    // Falls straight down to `position` (board-root local), optionally bouncing; supersedes a running drop,
+    // whose callback is then never called. callback(none, 0) on arrival or after the bounce.
+    void Drop(engine::Vec3 position, bool jump, StdCallback callback);
+    // As Drop, moving left to `position`.
+    void Merge(engine::Vec3 position, bool jump, StdCallback callback);
+    // Marks the piece to fall later; the callback is not used.
+    void Hang(StdCallback callback);
+    // Only from NORMAL: plays the hint clip, then NORMAL and callback(none, 0).
+    void Hint(StdCallback callback);
+    // Only in HINT: stops the clip without failing it; NORMAL afterwards.
+    void StopHint();
+    // Recolours with the recolour clip; the colour changes within the call. Same colour: callback at once,
+    // state untouched.
+    void Replace(BubbleType type, StdCallback callback);
+    // Chosen as brush target: loops the wait clip.
+    void WaitBrush();
+    void StopWaitBrush();
+
+    // Restores the resting look after an interrupted clip; state, colour, blocker flag and motion stay.
     void Reset();
-    // Called by the elimination clip when the points appear; for now it only logs (the scoring hook comes with the board).
+    // Called by the elimination clip when the points appear: shows the pop-up unless ScoreGroupIdx is -1.
     void OnAddScore();
 
+    // Shows the score pop-up of a group position at a world point; installed by the scoring component,
+    // which lives with the board (none: no pop-up).
+    using ScorePopup = std::function<void(int scoreGroupIdx, engine::Vec3 worldPosition)>;
+    static void SetScorePopup(ScorePopup popup) { scorePopup_ = std::move(popup); }
+
+    // Whether a drop / merge is still under way (free fall or bounce).
+    bool IsDropping() const noexcept { return drop.active; }
+    bool IsMerging() const noexcept { return merge.active; }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
 private:
+    // One axis-bound motion: free fall towards the target, then an optional two-step bounce.
+    struct Motion {
+        bool active = false;  // isDrop / isMerge
+        bool moving = false;  // free-fall phase running
+        bool jump = false;    // a bounce follows arrival
+        float timer = 0;
+        engine::Vec2 start{};
+        engine::Vec2 target{};
+        std::shared_ptr<engine::Sequence> tween;
+        StdCallback callback;
+    };
+    enum class Axis { Vertical, Horizontal };
+
+    void StartMotion(Motion& m, BubbleState state, engine::Vec3 position, bool jump, StdCallback callback);
+    void StepMotion(Motion& m, Axis axis, float acceleration, engine::Vec3 bounceOffset, float halfTime);
+    void FinishMotion(Motion& m);
+    engine::Ref<AniComponent> Player() const;
+    // Plays `clip` on the player and completes when its run ends (at once when missing).
+    engine::Task<> PlayClip(const char* clip);
+    engine::Task<> RunEliminate(float delay, StdCallback callback);
+    engine::Task<> RunInputFail();
+    engine::Task<> RunHint(StdCallback callback);
+    engine::Task<> RunReplace(StdCallback callback);
+
     BubbleType bubbleType = BubbleType::NONE;
+    BubbleState bubbleState = BubbleState::NORMAL;
+    BubbleSlot* slot = nullptr;
+    SlotCoord slotCoord{};
+    int scoreGroupIdx = -1;
+    bool isBlocker = false;
+    Motion drop;
+    Motion merge;
+    static inline ScorePopup scorePopup_;
 };
 
 }  // namespace gemfall

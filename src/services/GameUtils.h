@@ -36,8 +36,8 @@ public:
     // destroyed) or "funcName", in that order, ArgumentTypeError when thisArg
     // is not a classType, and whatever the method throws.
     template <class T = int>
-    static engine::Task<T> Taskify(const engine::TypeInfo* classType, std::string funcName,
-                                   engine::Ref<engine::Component> thisArg, engine::ArgList args) {
+    static engine::Task<T> Taskify(const engine::TypeInfo* classType, const std::string& funcName,
+                                   const engine::Ref<engine::Component>& thisArg, engine::ArgList args) {
         if (!classType) throw engine::MissingArgumentError("classType");
         if (!thisArg) throw engine::MissingArgumentError("thisArg");
         const engine::MethodInfo* method = classType->FindMethod(funcName);

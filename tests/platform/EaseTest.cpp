@@ -104,7 +104,9 @@ TEST(Ease, CurvesWithoutOvershootStayWithinTheUnitRange) {
             const float v = Evaluate(ease, static_cast<float>(i) / 100);
             EXPECT_GE(v, 0.0f) << name << " at " << i;
             EXPECT_LE(v, 1.0f) << name << " at " << i;
-            if (!bounces) EXPECT_GE(v, last - 1e-6f) << name << " falls at " << i;
+            if (!bounces) {
+                EXPECT_GE(v, last - 1e-6f) << name << " falls at " << i;
+            }
             last = v;
         }
     }

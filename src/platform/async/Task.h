@@ -242,6 +242,13 @@ private:
     std::shared_ptr<detail::ResultState<T>> state_;
 };
 
+// Lets a flow run on with nobody awaiting it: it ends by itself (or is
+// abandoned), and an error that ends it goes to the debug log.
+template <class T>
+void Detach(Task<T>&& task) {
+    Task<T> dropped = std::move(task);
+}
+
 template <class T>
 struct Pending {
     Task<T> task;

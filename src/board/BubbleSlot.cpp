@@ -1,0 +1,41 @@
+#include "board/BubbleSlot.h"
+
+#include <exception>
+#include <utility>
+
+#include "anim/AniComponent.h"
+#include "piece/Bubble.h"
+#include "services/GameUtils.h"
+
+namespace gemfall {
+
+void BubbleSlot::SetBubble(const engine::Ref<engine::Node>& node) {
+    bubble_ = node;
+    piece_ = node ? node->GetComponent<gemfall::Bubble>() : nullptr;
+    if (!piece_) return;
+    piece_->SetSlot(this, coord_);
+    piece_->SetOrderInLayer(orderInLayer_);
+}
+
+void BubbleSlot::UpdateBubblePosition() const {
+    if (const auto node = GetBubble()) node->SetLocalPosition({position_.x, position_.y, 0});
+}
+
+void BubbleSlot::PlayBubbleAni(std::string name, StdCallback callback) const {
+    const auto node = GetBubble();
+    if (!node) {
+        GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
+        return;
+    }
+    // The callback may already be with the player when Play throws; a copy keeps one to report with.
+    StdCallback reporter = callback;
+    try {
+        const auto ani = node->GetComponent<AniComponent>();
+        if (!ani) throw engine::InvalidOperationError("piece '" + node->Path() + "' has no AniComponent");
+        ani->Play(std::move(name), std::move(callback));
+    } catch (const std::exception&) {
+        GameUtils::InvokeStdCallback<int>(std::move(reporter), engine::Error::Current(), SYSTEM_ERROR);
+    }
+}
+
+}  // namespace gemfall

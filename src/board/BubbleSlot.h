@@ -1,0 +1,55 @@
+#pragma once
+// One cell of the board: its coordinate, its centre in the board root's space,
+// the render order it gives its occupant, and the occupant's node. A slot
+// refers to its piece but does not own it.
+#include <memory>
+#include <string>
+
+#include "common/Types.h"
+#include "platform/core/Math.h"
+#include "platform/core/Node.h"
+#include "platform/core/Object.h"
+#include "services/StdCallback.h"
+
+namespace gemfall {
+
+class Bubble;
+
+class BubbleSlot {
+public:
+    BubbleSlot(SlotCoord coord, engine::Vec2 position, int orderInLayer) noexcept
+        : coord_(coord), position_(position), orderInLayer_(orderInLayer) {}
+    BubbleSlot(const BubbleSlot&) = delete;
+    BubbleSlot& operator=(const BubbleSlot&) = delete;
+
+    SlotCoord Coord() const noexcept { return coord_; }
+    engine::Vec2 Position() const noexcept { return position_; }
+    int OrderInLayer() const noexcept { return orderInLayer_; }
+
+    // The occupant's node; none when empty or when that node has been destroyed.
+    engine::Ref<engine::Node> GetBubble() const noexcept { return bubble_ ? bubble_ : nullptr; }
+    // The occupant's piece component; none exactly when GetBubble() is none.
+    const engine::Ref<gemfall::Bubble>& GetPiece() const noexcept { return piece_; }
+    bool HasBubble() const noexcept { return static_cast<bool>(bubble_); }
+    // Stores `node`; a live one is also told this slot and this slot's render
+    // order. None only empties the slot: the old piece keeps its slot.
+    void SetBubble(const engine::Ref<engine::Node>& node);
+
+    // Moves the occupant to the cell centre (z 0); nothing when empty.
+    void UpdateBubblePosition() const;
+    // Plays clip `name` on the occupant's player with `callback` as its
+    // completion. Empty slot: (none, 0) at once; a clip that fails to start:
+    // (that error, SYSTEM_ERROR).
+    void PlayBubbleAni(std::string name, StdCallback callback) const;
+
+private:
+    SlotCoord coord_;
+    engine::Vec2 position_;
+    int orderInLayer_;
+    engine::Ref<engine::Node> bubble_;
+    engine::Ref<gemfall::Bubble> piece_;  // cached: scans read the colour of every neighbour
+};
+
+using BubbleSlotPtr = std::shared_ptr<BubbleSlot>;
+
+}  // namespace gemfall

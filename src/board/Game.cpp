@@ -1,0 +1,208 @@
+#include "board/Game.h"
+
+#include <string>
+#include <vector>
+
+#include "anim/MainCam.h"
+#include "piece/Bubble.h"
+#include "platform/app/Screen.h"
+#include "platform/content/Instantiate.h"
+#include "platform/content/PrefabLoader.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/util/Log.h"
+#include "platform/util/Random.h"
+#include "services/GameUtils.h"
+
+namespace gemfall {
+
+void Game::Reflect(engine::TypeBuilder<Game>& t) {
+    t.Field("templateBubble", &Game::templateBubble)
+        .Field("templateCtrlEffect", &Game::templateCtrlEffect)
+        .Field("bubbleRoot", &Game::bubbleRoot)
+        .Field("debugCtrlFlag", &Game::debugCtrlFlag)
+        .Field("bubbleSize", &Game::bubbleSize)
+        .Field("xCount", &Game::xCount)
+        .Field("yCount", &Game::yCount)
+        .Field("ctrlConnectCount", &Game::ctrlConnectCount)
+        .Field("startAniDir", &Game::startAniDir)
+        .Method("GenBubbles", &Game::GenBubbles)
+        .Method("RemoveAllBubbles", &Game::RemoveAllBubbles);
+}
+GEMFALL_REGISTER_COMPONENT(Game)
+
+namespace {
+
+bool IsColor(int v) noexcept {
+    return v >= 0 && v < ToInt(BubbleType::SIZE);
+}
+
+constexpr SlotCoord kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// The view height in world units: the fitted camera's, else the main camera's.
+std::optional<float> ViewHeight(const engine::Node& near) {
+    if (const engine::Scene* scene = near.GetScene())
+        if (const auto cam = scene->Root()->GetComponentInChildren<MainCam>(); cam && cam->CamHeight() > 0)
+            return cam->CamHeight();
+    if (const auto cam = engine::Camera::Main()) return cam->orthographicSize * 2;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Game::Start() {
+    GenBubbleSlots();
+    LayoutBubbleRoot();
+}
+
+void Game::GenBubbleSlots() {
+    const float w = bubbleSize.x;
+    const float h = bubbleSize.y;
+    const float left = w * static_cast<float>(xCount) / 2;
+    slots.clear();
+    slots.reserve(static_cast<size_t>(std::max(0, xCount * yCount)));
+    for (int y = 0; y < yCount; ++y)
+        for (int x = 0; x < xCount; ++x) {
+            const engine::Vec2 position{w * (static_cast<float>(x) + 0.5f) - left, h * (static_cast<float>(y) + 0.5f)};
+            slots.push_back(std::make_shared<BubbleSlot>(SlotCoord{x, y}, position, x + y * xCount));
+        }
+    ctrlOrigin = {-left, 0};
+    ctrlRange = {w * static_cast<float>(xCount), h * static_cast<float>(yCount)};
+}
+
+void Game::LayoutBubbleRoot() {
+    if (!bubbleRoot) {
+        engine::log::Warning("Game: no bubbleRoot to place");
+        return;
+    }
+    const auto viewHeight = ViewHeight(*GetNode());
+    if (!viewHeight) {
+        engine::log::Warning("Game: no camera in the scene; the board root stays where it is");
+        return;
+    }
+    const float H = *viewHeight;
+    const float S = static_cast<float>(engine::Screen::Height());
+    const float B = bannerHeightSource ? bannerHeightSource() : 0.0f;
+    bubbleRoot->SetLocalPosition({0, H * B / S - H / 2, 0});
+}
+
+BubbleType Game::EarlyLevelColor(int r) noexcept {
+    // (r - 75) / 12.5 in integers.
+    return static_cast<BubbleType>(r < 75 ? r / 25 : (r - 75) * 2 / 25 + 3);
+}
+
+BubbleType Game::DrawColor(int level, engine::Random& rng) {
+    if (level <= LAST_EARLY_LEVEL) return EarlyLevelColor(rng.Range(0, 100));
+    return static_cast<BubbleType>(rng.Range(0, static_cast<int>(BubbleType::SIZE)));
+}
+
+void Game::PlaceNewBubble(BubbleSlot& slot, BubbleType type) {
+    const auto copy = engine::Instantiate(templateBubble, bubbleRoot);
+    if (const auto piece = copy->GetComponent<gemfall::Bubble>())
+        piece->LoadBubble(type);
+    else
+        engine::log::Warning("Game: the piece template has no Bubble component");
+    // Hidden until the board enter animation shows it.
+    copy->SetActive(false);
+    slot.SetBubble(copy);
+    slot.UpdateBubblePosition();
+}
+
+void Game::GenBubbles() {
+    RemoveAllBubbles();
+    engine::Random rng = engine::RandomService::NewGenerator();
+    const int level = CurrentLevel();
+    for (const auto& slot : slots) PlaceNewBubble(*slot, DrawColor(level, rng));
+}
+
+void Game::ContinueGenBubbles(const std::vector<BubbleInfo>& slotsInfo, UserState state) {
+    RemoveAllBubbles();
+    if (slotsInfo.empty()) {
+        // Any other state was waiting in the award or fail panel, over an empty board.
+        if (state == UserState::IN_GAME) GenBubbles();
+        return;
+    }
+    for (const BubbleInfo& info : slotsInfo) {
+        const auto slot = GetSlotByCoord(info.slotCoord);
+        if (!slot || (info.type != BubbleType::NONE && !IsColor(ToInt(info.type)))) {
+            engine::log::Warning("Game: saved cell (" + std::to_string(info.slotCoord.x) + ", " +
+                                 std::to_string(info.slotCoord.y) + ") of colour " + std::to_string(ToInt(info.type)) +
+                                 " does not fit the board; skipped");
+            continue;
+        }
+        if (info.type == BubbleType::NONE)
+            slot->SetBubble(nullptr);
+        else
+            PlaceNewBubble(*slot, info.type);
+    }
+}
+
+void Game::GuideGenBubbles(const engine::Json& map) {
+    RemoveAllBubbles();
+    bool shortMap = false;
+    bool badEntry = false;
+    for (int y = 0; y < yCount; ++y)
+        for (int x = 0; x < xCount; ++x) {
+            const bool present = map.is_array() && static_cast<size_t>(y) < map.size() && map[y].is_array() &&
+                                 static_cast<size_t>(x) < map[y].size();
+            if (!present) {
+                shortMap = true;
+                continue;
+            }
+            const int v = engine::AsInt(map[y][x], "guide map row " + std::to_string(y));
+            if (IsColor(v))
+                PlaceNewBubble(*slots[static_cast<size_t>(x + y * xCount)], static_cast<BubbleType>(v));
+            else if (v != -1)
+                badEntry = true;
+        }
+    if (shortMap) engine::log::Warning("Game: the guide map is smaller than the board; the rest stays empty");
+    if (badEntry) engine::log::Warning("Game: the guide map holds entries that are no colour; their slots stay empty");
+}
+
+void Game::RemoveAllBubbles() {
+    for (const auto& slot : slots) slot->SetBubble(nullptr);
+    if (!bubbleRoot) return;
+    // A copy: each destruction detaches a child from the list.
+    const std::vector<engine::Ref<engine::Node>> children = bubbleRoot->Children();
+    for (const auto& child : children) GameUtils::DestroyObject(child);
+}
+
+BubbleSlotPtr Game::GetSlotByCoord(SlotCoord coord) const {
+    if (!InGrid(coord.x, coord.y) || slots.empty()) return nullptr;
+    return slots[static_cast<size_t>(coord.x + coord.y * xCount)];
+}
+
+std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlotPtr& slot,
+                                                                 const BubbleMapSelector& selector) const {
+    if (!slot || !slot->GetPiece() || !InGrid(slot->Coord().x, slot->Coord().y)) return std::nullopt;
+    const BubbleType color = slot->GetPiece()->GetBubbleType();
+
+    // Layer by layer is the same as one queue with a mark set on entry: the
+    // queue is the result, and a mark stands for "already in the result or in
+    // the next frontier".
+    std::vector<BubbleSlotPtr> group{slot};
+    std::vector<bool> marked(slots.size(), false);
+    const auto indexOf = [this](SlotCoord c) { return static_cast<size_t>(c.x + c.y * xCount); };
+    marked[indexOf(slot->Coord())] = true;
+    for (size_t i = 0; i < group.size(); ++i) {
+        const SlotCoord at = group[i]->Coord();
+        for (const SlotCoord d : kDirections) {
+            const int nx = at.x + d.x;
+            const int ny = at.y + d.y;
+            if (!InGrid(nx, ny)) continue;
+            const size_t index = indexOf({nx, ny});
+            // The mark first: these tests have no effects, so their order is free, and a
+            // marked slot then costs no read of a piece (the cache misses on large boards).
+            if (marked[index]) continue;
+            const BubbleSlotPtr& n = slots[index];
+            const auto& piece = n->GetPiece();
+            if (!piece || piece->GetBubbleType() != color) continue;
+            if (selector && !selector(*slot, *n)) continue;
+            marked[index] = true;
+            group.push_back(n);
+        }
+    }
+    return group;
+}
+
+}  // namespace gemfall

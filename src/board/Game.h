@@ -1,0 +1,110 @@
+#pragma once
+// The board owner: builds the grid of slots once on its first frame, stands
+// the board root on the bottom of the view, fills the slots with pieces (a
+// random board, a saved board, a tutorial map), empties them, and finds the
+// group of a piece. Other board components reach it as a sibling or through
+// Game::Instance().
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "board/BubbleInfo.h"
+#include "board/BubbleSlot.h"
+#include "common/Types.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Math.h"
+#include "platform/core/Node.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/util/Json.h"
+
+namespace engine {
+class Prefab;
+class Random;
+}  // namespace engine
+
+namespace gemfall {
+
+// Restricts which neighbours may join a scanned group: called with the scan's
+// start slot and the candidate neighbour.
+using BubbleMapSelector = std::function<bool(const BubbleSlot& src, const BubbleSlot& dst)>;
+
+class Game : public engine::SingleInstance<Game> {
+    GEMFALL_COMPONENT(Game, engine::Component)
+public:
+    std::shared_ptr<engine::Prefab> templateBubble;  // every piece is a copy of it
+    engine::Ref<engine::Node> templateCtrlEffect;    // tap effect template
+    engine::Ref<engine::Node> bubbleRoot;            // parent of every piece; slot positions are in its space
+    engine::Ref<engine::Node> debugCtrlFlag;         // its parent's space places the tap effect
+    engine::Vec2 bubbleSize{1, 1};
+    std::int32_t xCount = 5;
+    std::int32_t yCount = 5;
+    std::int32_t ctrlConnectCount = 3;  // smallest group a tap eliminates
+    Dir startAniDir = Dir::NONE;        // handed to the board enter animation
+
+    // Row-major from the bottom row: (x, y) is at x + y * xCount. Empty before the first frame.
+    const std::vector<BubbleSlotPtr>& Slots() const noexcept { return slots; }
+    // The grid rectangle in the board root's space, for the touch input:
+    // bottom-left corner and size. Set by GenBubbleSlots.
+    engine::Vec2 CtrlOrigin() const noexcept { return ctrlOrigin; }
+    engine::Vec2 CtrlRange() const noexcept { return ctrlRange; }
+
+    // Builds the slots; the first frame does this, nothing else should.
+    void GenBubbleSlots();
+    // Stands the grid on the bottom edge of the view, raised by the banner's height.
+    void LayoutBubbleRoot();
+
+    // A new random board for the current level; the colour mix depends on the level.
+    void GenBubbles();
+    // The saved board: each record fills or empties its slot, in list order. An
+    // empty list lays a random board when the save was in game, else leaves the
+    // board empty. Records outside the grid or of no colour are skipped, with a warning.
+    void ContinueGenBubbles(const std::vector<BubbleInfo>& slotsInfo, UserState state);
+    // A tutorial board: map[y][x] is a colour index or -1 (empty); row 0 is the
+    // bottom row. Missing rows or entries, and entries that are no colour,
+    // leave their slots empty (with a warning).
+    void GuideGenBubbles(const engine::Json& map);
+    // Empties every slot and destroys, within the call, every child of the
+    // board root, including pieces that already left their slot.
+    void RemoveAllBubbles();
+
+    // None outside the grid.
+    BubbleSlotPtr GetSlotByCoord(SlotCoord coord) const;
+
+    // The group of `slot`'s piece: same-coloured pieces connected left, right,
+    // up and down, breadth-first from `slot` (first), neighbours tried right,
+    // left, up, down. `selector`, when present, must accept each member but the
+    // first. None for a missing or empty slot. Changes nothing.
+    std::optional<std::vector<BubbleSlotPtr>> ScanGroupForSlot(const BubbleSlotPtr& slot,
+                                                               const BubbleMapSelector& selector) const;
+
+    // The colour of a draw r in [0, 100) on the early levels: three colours at
+    // 25 % each, then PURPLE 13 % and RED 12 %.
+    static BubbleType EarlyLevelColor(int r) noexcept;
+    // One colour for a new piece on `level`, drawn from `rng`.
+    static BubbleType DrawColor(int level, engine::Random& rng);
+    static constexpr int LAST_EARLY_LEVEL = 3;
+
+    // Where the current level and the banner advert's height (pixels) are
+    // read from until the score and the native bridge are on the board; empty
+    // functions read as level 1 and no banner.
+    void SetLevelSource(std::function<int()> source) { levelSource = std::move(source); }
+    void SetBannerHeightSource(std::function<float()> source) { bannerHeightSource = std::move(source); }
+
+protected:
+    void Start() override;
+
+private:
+    int CurrentLevel() const { return levelSource ? levelSource() : 1; }
+    void PlaceNewBubble(BubbleSlot& slot, BubbleType type);
+    bool InGrid(int x, int y) const noexcept { return x >= 0 && x < xCount && y >= 0 && y < yCount; }
+
+    std::vector<BubbleSlotPtr> slots;
+    engine::Vec2 ctrlOrigin{};
+    engine::Vec2 ctrlRange{};
+    std::function<int()> levelSource;
+    std::function<float()> bannerHeightSource;
+};
+
+}  // namespace gemfall

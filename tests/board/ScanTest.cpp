@@ -1,0 +1,178 @@
+// The group scan: breadth-first order with the fixed direction order, the
+// membership rules, and how a neighbour selector bounds the group.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BoardTestSupport.h"
+#include "board/Game.h"
+#include "common/Types.h"
+#include "piece/Bubble.h"
+#include "platform/core/Node.h"
+
+namespace gemfall::test {
+namespace {
+
+std::string Describe(const std::optional<std::vector<SlotCoord>>& coords) {
+    if (!coords) return "none";
+    std::string s;
+    for (const auto& c : *coords) s += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ") ";
+    return s;
+}
+
+std::optional<std::vector<SlotCoord>> CoordsOf(const std::optional<std::vector<BubbleSlotPtr>>& group) {
+    if (!group) return std::nullopt;
+    std::vector<SlotCoord> out;
+    for (const auto& slot : *group) out.push_back(slot->Coord());
+    return out;
+}
+
+// The tap turn's rule: a neighbour joins while it rests, hangs or shows a hint.
+bool TapSelector(const BubbleSlot&, const BubbleSlot& dst) {
+    const auto& piece = dst.GetPiece();
+    if (!piece) return false;
+    const BubbleState s = piece->State();
+    return s == BubbleState::NORMAL || s == BubbleState::HANG || s == BubbleState::HINT;
+}
+
+struct StateAt {
+    SlotCoord at;
+    BubbleState state;
+};
+
+struct ScanCase {
+    std::string name;
+    std::vector<std::string> board;  // top row first
+    std::vector<StateAt> states;
+    SlotCoord start;
+    bool tapSelector;
+    std::optional<std::vector<SlotCoord>> expected;
+};
+
+class Scan : public BoardFixture {};
+
+TEST_F(Scan, ReturnsTheGroupBreadthFirstInDirectionOrder) {
+    const std::vector<ScanCase> cases = {
+        {"lone piece", {"GB.", "BGB", "GBG"}, {}, {1, 1}, false, {{{1, 1}}}},
+        {"plus shape", {".R.", "RRR", ".R."}, {}, {1, 1}, false, {{{1, 1}, {2, 1}, {0, 1}, {1, 2}, {1, 0}}}},
+        {"2x2 block, corner found once", {"...", "BB.", "BB."}, {}, {0, 0}, false, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}},
+        {"ring: two fronts, the meeting piece taken from the first",
+         {"GGGG", "G..G", "GGGG"},
+         {},
+         {0, 0},
+         false,
+         {{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {0, 2}, {3, 0}, {1, 2}, {3, 1}, {2, 2}, {3, 2}}}},
+        {"other colours cut the group",
+         {"BBB", "RRB", "BRB"},
+         {},
+         {0, 2},
+         false,
+         {{{0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}}}},
+        {"other colours isolate a corner", {"BBB", "RRB", "BRB"}, {}, {0, 0}, false, {{{0, 0}}}},
+        {"empty start slot", {"B.B"}, {}, {1, 0}, false, std::nullopt},
+        {"start outside the board", {"BBB"}, {}, {3, 0}, false, std::nullopt},
+        // Selector cases.
+        {"dropping neighbour ends the row", {"BBBB"}, {{{1, 0}, BubbleState::DROP}}, {0, 0}, true, {{{0, 0}}}},
+        {"same board without a selector",
+         {"BBBB"},
+         {{{1, 0}, BubbleState::DROP}},
+         {0, 0},
+         false,
+         {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}},
+        {"eliminating neighbour ends the row",
+         {"BBBB"},
+         {{{2, 0}, BubbleState::ELIMINATE}},
+         {0, 0},
+         true,
+         {{{0, 0}, {1, 0}}}},
+        {"hanging and hinting neighbours join",
+         {"BBBB"},
+         {{{1, 0}, BubbleState::HANG}, {{2, 0}, BubbleState::HINT}},
+         {0, 0},
+         true,
+         {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}},
+        {"merging neighbour is refused", {"BB"}, {{{1, 0}, BubbleState::MERGE}}, {0, 0}, true, {{{0, 0}}}},
+        {"refused piece is not passed through, reached round it",
+         {"BBB", "BBB"},
+         {{{1, 0}, BubbleState::DROP}},
+         {0, 0},
+         true,
+         {{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 0}}}},
+        {"refused piece, no selector",
+         {"BBB", "BBB"},
+         {{{1, 0}, BubbleState::DROP}},
+         {0, 0},
+         false,
+         {{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {2, 1}}}},
+        {"the start piece's own state is not tested",
+         {"BBB"},
+         {{{0, 0}, BubbleState::ELIMINATE}},
+         {0, 0},
+         true,
+         {{{0, 0}, {1, 0}, {2, 0}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeBoard(static_cast<int>(c.board.front().size()), static_cast<int>(c.board.size()));
+        Lay(c.board);
+        for (const auto& s : c.states) PieceAt(s.at.x, s.at.y)->UpdateBubbleState(s.state);
+        const auto group = game->ScanGroupForSlot(game->GetSlotByCoord(c.start),
+                                                  c.tapSelector ? BubbleMapSelector(TapSelector) : nullptr);
+        EXPECT_EQ(Describe(CoordsOf(group)), Describe(c.expected));
+    }
+}
+
+TEST_F(Scan, PassesTheStartSlotAsSourceAndAsksOnceForEachJoiningPiece) {
+    MakeBoard(3, 2);
+    Lay({"BBB", "BBB"});
+    const auto start = game->GetSlotByCoord({1, 0});
+    std::vector<SlotCoord> asked;
+    const auto group = game->ScanGroupForSlot(start, [&](const BubbleSlot& src, const BubbleSlot& dst) {
+        EXPECT_EQ(&src, start.get());
+        asked.push_back(dst.Coord());
+        return true;
+    });
+    ASSERT_TRUE(group);
+    // Every accepted candidate is asked exactly once, in the order it joins.
+    EXPECT_EQ(Describe(asked), Describe(std::vector<SlotCoord>{{2, 0}, {0, 0}, {1, 1}, {2, 1}, {0, 1}}));
+    EXPECT_EQ(Describe(CoordsOf(group)),
+              Describe(std::vector<SlotCoord>{{1, 0}, {2, 0}, {0, 0}, {1, 1}, {2, 1}, {0, 1}}));
+}
+
+TEST_F(Scan, ComparesTheColourAtTheTimeOfTheScan) {
+    MakeBoard(3, 1);
+    Lay({"BBB"});
+    PieceAt(1, 0)->SetBubbleType(BubbleType::RED);
+    EXPECT_EQ(Describe(CoordsOf(game->ScanGroupForSlot(game->GetSlotByCoord({0, 0}), nullptr))),
+              Describe(std::vector<SlotCoord>{{0, 0}}));
+}
+
+TEST_F(Scan, TreatsADestroyedPieceAsAnEmptySlot) {
+    MakeBoard(3, 1);
+    Lay({"BBB"});
+    engine::Node::DestroyImmediate(SlotAt(1, 0).GetBubble());
+    EXPECT_EQ(Describe(CoordsOf(game->ScanGroupForSlot(game->GetSlotByCoord({0, 0}), nullptr))),
+              Describe(std::vector<SlotCoord>{{0, 0}}));
+    EXPECT_FALSE(game->ScanGroupForSlot(game->GetSlotByCoord({1, 0}), nullptr));
+}
+
+TEST_F(Scan, ChangesNoSlotOrPiece) {
+    MakeBoard(2, 2);
+    Lay({"BB", "BB"});
+    PieceAt(1, 1)->UpdateBubbleState(BubbleState::HANG);
+    const auto group = game->ScanGroupForSlot(game->GetSlotByCoord({0, 0}), TapSelector);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->size(), 4u);
+    for (const auto& slot : game->Slots()) {
+        EXPECT_TRUE(slot->GetPiece());
+        EXPECT_EQ(slot->GetPiece()->Slot(), slot.get());
+        EXPECT_EQ(slot->GetPiece()->GetBubbleType(), BubbleType::BLUE);
+    }
+    EXPECT_EQ(PieceAt(1, 1)->State(), BubbleState::HANG);
+    EXPECT_EQ(PieceAt(0, 0)->State(), BubbleState::NORMAL);
+}
+
+}  // namespace
+}  // namespace gemfall::test
