@@ -12,9 +12,23 @@ namespace gemfall {
 void BubbleSlot::SetBubble(const engine::Ref<engine::Node>& node) {
     bubble_ = node;
     piece_ = node ? node->GetComponent<gemfall::Bubble>() : nullptr;
+    const gemfall::Bubble* const piece = piece_ ? piece_.Get() : nullptr;
+    *occupant_ = {piece ? piece->GetBubbleType() : BubbleType::NONE, piece, engine::Object::DestroyedCount()};
     if (!piece_) return;
     piece_->SetSlot(this, coord_);
     piece_->SetOrderInLayer(orderInLayer_);
+}
+
+void BubbleSlot::SyncColor(const gemfall::Bubble& piece) noexcept {
+    // A piece that moved on still points here until it is placed again.
+    if (piece_.Get() == &piece) occupant_->color = piece.GetBubbleType();
+}
+
+void BubbleSlot::UseBoardCell(std::shared_ptr<Occupant[]> cells, size_t index) noexcept {
+    Occupant& cell = cells[index];
+    cell = *occupant_;
+    occupant_ = &cell;
+    boardCells_ = std::move(cells);
 }
 
 void BubbleSlot::UpdateBubblePosition() const {

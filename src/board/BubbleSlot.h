@@ -1,7 +1,11 @@
 #pragma once
 // One cell of the board: its coordinate, its centre in the board root's space,
 // the render order it gives its occupant, and the occupant's node. A slot
-// refers to its piece but does not own it.
+// refers to its piece but does not own it. What a group scan reads of the
+// slot (the occupant's colour and identity) sits in a small record that the
+// board keeps for all its slots in one array, so a scan walks dense memory.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +21,14 @@ class Bubble;
 
 class BubbleSlot {
 public:
+    // The scan's view of the occupant: its piece component, none when empty, and the value of
+    // engine::Object::DestroyedCount() when that piece was last seen alive.
+    struct Occupant {
+        BubbleType color = BubbleType::NONE;
+        const engine::Object* piece = nullptr;
+        std::uint64_t aliveAt = 0;
+    };
+
     BubbleSlot(SlotCoord coord, engine::Vec2 position, int orderInLayer) noexcept
         : coord_(coord), position_(position), orderInLayer_(orderInLayer) {}
     BubbleSlot(const BubbleSlot&) = delete;
@@ -35,6 +47,9 @@ public:
     // order. None only empties the slot: the old piece keeps its slot.
     void SetBubble(const engine::Ref<engine::Node>& node);
 
+    // Called by `piece` whenever its colour changes; ignored unless it is this slot's occupant.
+    void SyncColor(const gemfall::Bubble& piece) noexcept;
+
     // Moves the occupant to the cell centre (z 0); nothing when empty.
     void UpdateBubblePosition() const;
     // Plays clip `name` on the occupant's player with `callback` as its
@@ -43,11 +58,18 @@ public:
     void PlayBubbleAni(std::string name, StdCallback callback) const;
 
 private:
+    friend class Game;
+    // Moves the record into `cells[index]`, the board's array, which the slot then keeps alive.
+    void UseBoardCell(std::shared_ptr<Occupant[]> cells, size_t index) noexcept;
+
     SlotCoord coord_;
     engine::Vec2 position_;
     int orderInLayer_;
     engine::Ref<engine::Node> bubble_;
-    engine::Ref<gemfall::Bubble> piece_;  // cached: scans read the colour of every neighbour
+    engine::Ref<gemfall::Bubble> piece_;
+    Occupant ownOccupant_;  // until the board gives the slot a cell of its array
+    Occupant* occupant_ = &ownOccupant_;
+    std::shared_ptr<Occupant[]> boardCells_;
 };
 
 using BubbleSlotPtr = std::shared_ptr<BubbleSlot>;

@@ -66,6 +66,8 @@ void Game::GenBubbleSlots() {
             const engine::Vec2 position{w * (static_cast<float>(x) + 0.5f) - left, h * (static_cast<float>(y) + 0.5f)};
             slots.push_back(std::make_shared<BubbleSlot>(SlotCoord{x, y}, position, x + y * xCount));
         }
+    occupants = std::make_shared<BubbleSlot::Occupant[]>(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) slots[i]->UseBoardCell(occupants, i);
     ctrlOrigin = {-left, 0};
     ctrlRange = {w * static_cast<float>(xCount), h * static_cast<float>(yCount)};
 }
@@ -184,6 +186,9 @@ std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlo
     std::vector<bool> marked(slots.size(), false);
     const auto indexOf = [this](SlotCoord c) { return static_cast<size_t>(c.x + c.y * xCount); };
     marked[indexOf(slot->Coord())] = true;
+    // Only liveness caches are written through this.
+    BubbleSlot::Occupant* const cells = occupants.get();
+    const std::uint64_t destroyed = engine::Object::DestroyedCount();
     for (size_t i = 0; i < group.size(); ++i) {
         const SlotCoord at = group[i]->Coord();
         for (const SlotCoord d : kDirections) {
@@ -194,9 +199,19 @@ std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlo
             // The mark first: these tests have no effects, so their order is free, and a
             // marked slot then costs no read of a piece (the cache misses on large boards).
             if (marked[index]) continue;
+            // Colour from the dense records; the piece itself is read only for a match.
+            BubbleSlot::Occupant& cell = cells[index];
+            if (cell.color != color || !cell.piece) continue;
+            // A piece seen alive since the last destruction anywhere is still alive; only
+            // then is its memory, scattered over the heap, left unread.
+            if (cell.aliveAt != destroyed) {
+                if (!cell.piece->IsAlive()) {
+                    cell.piece = nullptr;  // dead for good: it reads as empty from now on
+                    continue;
+                }
+                cell.aliveAt = destroyed;
+            }
             const BubbleSlotPtr& n = slots[index];
-            const auto& piece = n->GetPiece();
-            if (!piece || piece->GetBubbleType() != color) continue;
             if (selector && !selector(*slot, *n)) continue;
             marked[index] = true;
             group.push_back(n);

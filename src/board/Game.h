@@ -101,6 +101,8 @@ private:
     bool InGrid(int x, int y) const noexcept { return x >= 0 && x < xCount && y >= 0 && y < yCount; }
 
     std::vector<BubbleSlotPtr> slots;
+    // Each slot's scan record, indexed as `slots`; shared with the slots, which write it.
+    std::shared_ptr<BubbleSlot::Occupant[]> occupants;
     engine::Vec2 ctrlOrigin{};
     engine::Vec2 ctrlRange{};
     std::function<int()> levelSource;

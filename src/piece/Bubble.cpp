@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "anim/AniComponent.h"
+#include "board/BubbleSlot.h"
 #include "piece/EffectFrag.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SpriteCodec.h"
@@ -72,8 +73,13 @@ GEMFALL_REGISTER_COMPONENT(Bubble)
 
 // ---------------------------------------------------------------- colour, state, slot
 
-void Bubble::LoadBubble(BubbleType type) {
+void Bubble::SetBubbleType(BubbleType type) noexcept {
     bubbleType = type;
+    if (slot) slot->SyncColor(*this);
+}
+
+void Bubble::LoadBubble(BubbleType type) {
+    SetBubbleType(type);
     if (type == BubbleType::NONE || !displaySpr) return;
     const auto index = static_cast<size_t>(ToInt(type));
     if (index < spriteRes.size()) displaySpr->sprite = spriteRes[index];
@@ -211,7 +217,7 @@ void Bubble::Replace(BubbleType type, StdCallback callback) {
         if (auto sprite = spriteOf(bubbleType)) replaceSpr->sprite = std::move(sprite);
         replaceSpr->GetNode()->SetActive(true);
     }
-    bubbleType = type;
+    SetBubbleType(type);
     engine::Detach(RunReplace(std::move(callback)));
 }
 

@@ -53,7 +53,7 @@ public:
     // --- colour, state, slot ---
     BubbleType GetBubbleType() const noexcept { return bubbleType; }
     // Changes no sprite; LoadBubble does.
-    void SetBubbleType(BubbleType type) noexcept { bubbleType = type; }
+    void SetBubbleType(BubbleType type) noexcept;
     // Sets the colour and, unless NONE, shows that colour's sprite.
     void LoadBubble(BubbleType type);
 

@@ -2,6 +2,7 @@
 // membership rules, and how a neighbour selector bounds the group.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,6 +157,45 @@ TEST_F(Scan, TreatsADestroyedPieceAsAnEmptySlot) {
     EXPECT_EQ(Describe(CoordsOf(game->ScanGroupForSlot(game->GetSlotByCoord({0, 0}), nullptr))),
               Describe(std::vector<SlotCoord>{{0, 0}}));
     EXPECT_FALSE(game->ScanGroupForSlot(game->GetSlotByCoord({1, 0}), nullptr));
+}
+
+// The scan keeps its own copy of each occupant's colour and liveness; every change made
+// after a first scan has cached them must show in the next one.
+TEST_F(Scan, SeesRecolourAndDestructionAfterAnEarlierScan) {
+    struct Change {
+        std::string name;
+        std::function<void()> apply;
+        std::vector<SlotCoord> expected;  // from (0, 0) on "BBB", after the change
+    };
+    const std::vector<Change> cases = {
+        {"SetBubbleType away", [this] { PieceAt(1, 0)->SetBubbleType(BubbleType::RED); }, {{0, 0}}},
+        {"Replace away", [this] { PieceAt(1, 0)->Replace(BubbleType::RED, {}); }, {{0, 0}}},
+        {"LoadBubble away", [this] { PieceAt(2, 0)->LoadBubble(BubbleType::GREEN); }, {{0, 0}, {1, 0}}},
+        {"away and back",
+         [this] {
+             PieceAt(1, 0)->Replace(BubbleType::RED, {});
+             PieceAt(1, 0)->SetBubbleType(BubbleType::BLUE);
+         },
+         {{0, 0}, {1, 0}, {2, 0}}},
+        {"destroyed in place", [this] { engine::Node::DestroyImmediate(SlotAt(2, 0).GetBubble()); }, {{0, 0}, {1, 0}}},
+        {"a displaced piece's recolour leaves the slot it was taken from",
+         [this] {
+             const auto displaced = PieceAt(0, 1);
+             SlotAt(0, 1).SetBubble(SlotAt(1, 0).GetBubble());
+             SlotAt(1, 0).SetBubble(nullptr);
+             displaced->SetBubbleType(BubbleType::GREEN);
+         },
+         {{0, 0}, {0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeBoard(3, 2);
+        Lay({"RRR", "BBB"});
+        ASSERT_EQ(game->ScanGroupForSlot(game->GetSlotByCoord({0, 0}), nullptr)->size(), 3u);
+        c.apply();
+        EXPECT_EQ(Describe(CoordsOf(game->ScanGroupForSlot(game->GetSlotByCoord({0, 0}), nullptr))),
+                  Describe(c.expected));
+    }
 }
 
 TEST_F(Scan, ChangesNoSlotOrPiece) {

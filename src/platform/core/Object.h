@@ -2,8 +2,10 @@
 // Reference-counted scene objects with "fake null": a destroyed object
 // compares equal to none everywhere, while its memory lives on for as long
 // as anything still holds a strong reference to it.
+#include <atomic>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -17,13 +19,19 @@ public:
 
     // False once the object has been destroyed.
     bool IsAlive() const noexcept { return alive_; }
+    // Destructions so far, of any object: a cached "alive" stays true while this is unchanged.
+    static std::uint64_t DestroyedCount() noexcept { return destroyedCount_.load(std::memory_order_relaxed); }
 
 protected:
     Object() = default;
-    void MarkDestroyed() noexcept { alive_ = false; }
+    void MarkDestroyed() noexcept {
+        alive_ = false;
+        destroyedCount_.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     bool alive_ = true;
+    static inline std::atomic<std::uint64_t> destroyedCount_{0};
 };
 
 // A strong handle. Testing it (`if (ref)`, `ref == nullptr`) sees a destroyed

@@ -1,0 +1,127 @@
+#include "board/GameEliminate.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "board/Game.h"
+#include "piece/Bubble.h"
+#include "platform/core/Scene.h"
+#include "platform/time/Time.h"
+#include "platform/util/Log.h"
+#include "services/GameUtils.h"
+#include "services/SoundManager.h"
+
+namespace gemfall {
+
+void GameEliminate::Reflect(engine::TypeBuilder<GameEliminate>& t) {
+    t.Field("eliminateTimeGap", &GameEliminate::eliminateTimeGap)
+        .Field("eliminateTimeGapEnd", &GameEliminate::eliminateTimeGapEnd);
+}
+GEMFALL_REGISTER_COMPONENT(GameEliminate)
+
+namespace {
+
+constexpr SlotCoord kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+void PlayEliminateSound() {
+    if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::XIAO_CHU);
+}
+
+// The node is taken now: by the time the clip ends the slot may hold another piece.
+StdCallback DestroyingCallback(const BubbleSlot& slot) {
+    return [node = engine::WeakRef<engine::Node>(slot.GetBubble())](const engine::Error&, int) {
+        GameUtils::DestroyObject(node.Lock());
+    };
+}
+
+bool Contains(const std::vector<BubbleSlotPtr>& list, const BubbleSlotPtr& slot) {
+    return std::find(list.begin(), list.end(), slot) != list.end();
+}
+
+// Game seconds as real seconds under the current scale. A paused game has no
+// such length, so then the wait runs in game time and ends once play resumes.
+engine::Task<> WaitScaled(double gameSeconds) {
+    const float scale = engine::Time::TimeScale();
+    if (scale > 0) return engine::RealDelay(gameSeconds / scale);
+    return engine::Delay(gameSeconds);
+}
+
+}  // namespace
+
+void GameEliminate::MarkHangingBubble(const std::vector<BubbleSlotPtr>& group) const {
+    const auto game = GetComponent<Game>();
+    if (!game) {
+        engine::log::Warning("GameEliminate: no Game beside it; nothing marked");
+        return;
+    }
+    std::vector<std::optional<int>> lowest(static_cast<size_t>(std::max(0, game->xCount)));
+    for (const auto& slot : group) {
+        if (!slot) continue;
+        const SlotCoord c = slot->Coord();
+        if (c.x < 0 || c.x >= game->xCount) continue;
+        auto& low = lowest[static_cast<size_t>(c.x)];
+        if (!low || c.y < *low) low = c.y;
+    }
+    for (int x = 0; x < game->xCount; ++x) {
+        const auto& low = lowest[static_cast<size_t>(x)];
+        if (!low) continue;
+        for (int y = *low; y < game->yCount; ++y) {
+            const auto slot = game->GetSlotByCoord({x, y});
+            if (!slot || Contains(group, slot)) continue;
+            const auto& piece = slot->GetPiece();
+            if (piece && piece->State() == BubbleState::NORMAL) piece->UpdateBubbleState(BubbleState::HANG);
+        }
+    }
+}
+
+engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr start, std::vector<BubbleSlotPtr> slots) {
+    const float gap = eliminateTimeGap;
+    const float gapEnd = eliminateTimeGapEnd;
+    std::vector<BubbleSlotPtr> ring{start};
+    std::vector<BubbleSlotPtr> visited;
+    float delay = 0;
+    while (!ring.empty()) {
+        for (const auto& slot : ring) {
+            if (!slot || !slot->GetPiece()) continue;
+            PlayEliminateSound();
+            slot->GetPiece()->Eliminate(delay, DestroyingCallback(*slot));
+        }
+        visited.insert(visited.end(), ring.begin(), ring.end());
+        std::vector<BubbleSlotPtr> next;
+        for (const auto& r : ring) {
+            if (!r) continue;
+            for (const SlotCoord d : kDirections) {
+                const SlotCoord at{r->Coord().x + d.x, r->Coord().y + d.y};
+                const auto member = std::find_if(slots.begin(), slots.end(),
+                                                 [at](const BubbleSlotPtr& s) { return s && s->Coord() == at; });
+                if (member != slots.end() && !Contains(visited, *member) && !Contains(next, *member))
+                    next.push_back(*member);
+            }
+        }
+        delay += gap;
+        ring = std::move(next);
+    }
+    co_await WaitScaled(static_cast<double>(delay) - gap + gapEnd);
+}
+
+engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr slot) {
+    if (!slot || !slot->GetPiece()) co_return;
+    PlayEliminateSound();
+    slot->GetPiece()->Eliminate(0, DestroyingCallback(*slot));
+    co_await engine::RealDelay(eliminateTimeGapEnd);
+}
+
+engine::Task<> GameEliminate::OnceReward(BubbleSlotPtr slot) {
+    if (!slot || !slot->GetPiece()) co_return;
+    PlayEliminateSound();
+    // Weak: a board torn down before the clip ends takes its slots with it.
+    slot->GetPiece()->Eliminate(0, [destroy = DestroyingCallback(*slot), weakSlot = std::weak_ptr<BubbleSlot>(slot)](
+                                       const engine::Error& err, int res) {
+        destroy(err, res);
+        if (const auto s = weakSlot.lock()) s->SetBubble(nullptr);
+    });
+    if (reduceRewardScore) co_await reduceRewardScore();
+}
+
+}  // namespace gemfall

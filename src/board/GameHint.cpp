@@ -1,0 +1,118 @@
+#include "board/GameHint.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "anim/AniComponent.h"
+#include "board/Game.h"
+#include "piece/Bubble.h"
+#include "platform/content/PrefabLoader.h"
+#include "platform/time/Time.h"
+#include "platform/util/Log.h"
+#include "platform/util/Random.h"
+
+namespace gemfall {
+
+void GameHint::Reflect(engine::TypeBuilder<GameHint>& t) {
+    t.Field("hintRandom", &GameHint::hintRandom)
+        .Field("hintTimeGap", &GameHint::hintTimeGap)
+        .Method("HintStart", &GameHint::HintStart)
+        .Method("HintStop", &GameHint::HintStop)
+        .Method("Hint", &GameHint::Hint);
+}
+GEMFALL_REGISTER_COMPONENT(GameHint)
+
+namespace {
+
+constexpr const char* kHintClip = "BubbleHint";
+
+BubbleType FirstColour(const GameHint::Group& group) { return group.front()->GetPiece()->GetBubbleType(); }
+
+// Larger first, then the lower colour of the first piece.
+bool HintsBefore(const GameHint::Group& a, const GameHint::Group& b) {
+    if (a.size() != b.size()) return a.size() > b.size();
+    return FirstColour(a) < FirstColour(b);
+}
+
+// Read from the template: every piece is a copy of it, and the chosen pieces
+// may not all be playing.
+float HintClipDuration(const Game& game) {
+    if (!game.templateBubble) return 0;
+    const auto player = game.templateBubble->Root()->GetComponent<AniComponent>();
+    return player ? player->GetDuration(kHintClip) : 0.0f;
+}
+
+}  // namespace
+
+engine::Ref<Game> GameHint::Board() const {
+    const auto game = GetComponent<Game>();
+    if (!game) engine::log::Warning("GameHint: no Game beside it; no group to find");
+    return game;
+}
+
+std::vector<GameHint::Group> GameHint::getValidGroups() const {
+    std::vector<Group> groups;
+    const auto game = Board();
+    if (!game) return groups;
+    const auto& slots = game->Slots();
+    const auto threshold = static_cast<std::size_t>(std::max(0, game->ctrlConnectCount));
+    // A group scans to the same members from any of them, so every scanned
+    // slot is done with, valid group or not: one scan per group on the board.
+    std::vector<bool> scanned(slots.size(), false);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (scanned[i]) continue;
+        auto group = game->ScanGroupForSlot(slots[i], nullptr);
+        if (!group) continue;
+        for (const auto& member : *group) {
+            const SlotCoord c = member->Coord();
+            scanned[static_cast<std::size_t>(c.x + c.y * game->xCount)] = true;
+        }
+        if (group->size() >= threshold) groups.push_back(std::move(*group));
+    }
+    return groups;
+}
+
+float GameHint::Hint() {
+    const auto groups = getValidGroups();
+    if (groups.empty()) return 0;
+    // The first of a sorted list, without the sort; equal candidates may come in any order anyway.
+    const auto chosen =
+        hintRandom ? groups.begin() + engine::RandomService::NewGenerator().Range(0, static_cast<int>(groups.size()))
+                   : std::min_element(groups.begin(), groups.end(), HintsBefore);
+    for (const auto& slot : *chosen) {
+        if (const auto& piece = slot->GetPiece()) piece->Hint({});
+    }
+    return HintClipDuration(*Board());
+}
+
+void GameHint::HintStart() {
+    isHintRun = true;
+    hintTimer = 0;
+    hintNextTime = hintTimeGap;
+}
+
+void GameHint::HintStop() {
+    isHintRun = false;
+    hintTimer = 0;
+    hintNextTime = 0;
+    const auto game = Board();
+    if (!game) return;
+    for (const auto& slot : game->Slots()) {
+        const auto& piece = slot->GetPiece();
+        if (!piece || piece->State() != BubbleState::HINT) continue;
+        piece->StopHint();
+        piece->Reset();
+    }
+}
+
+void GameHint::StepHintTimer(float deltaTime) {
+    if (!isHintRun) return;
+    hintTimer += deltaTime;
+    if (hintTimer < hintNextTime) return;
+    const float clip = Hint();
+    hintNextTime = hintTimer + clip + hintTimeGap;
+}
+
+void GameHint::Update() { StepHintTimer(engine::Time::DeltaTime()); }
+
+}  // namespace gemfall
