@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "anim/AniComponent.h"
 #include "common/Types.h"
 #include "piece/Bubble.h"
@@ -32,24 +33,7 @@ namespace {
 
 constexpr double kStep = 1.0 / 30.0;
 
-// Debug lines for the scope's duration.
-class LogCapture {
-public:
-    LogCapture()
-        : previous_(log::SetSink([this](log::Level level, std::string_view text) {
-              if (level == log::Level::Debug) lines.emplace_back(text);
-          })) {}
-    ~LogCapture() { log::SetSink(std::move(previous_)); }
-    int Count(std::string_view needle) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(needle) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    log::Sink previous_;
-};
+using testing_support::LogCapture;
 
 class BubbleClips : public ::testing::Test {
 protected:
