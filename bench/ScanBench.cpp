@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "BoardBenchSupport.h"
 #include "board/Game.h"
 #include "piece/Bubble.h"
 #include "platform/content/PrefabLoader.h"
@@ -19,20 +20,7 @@ namespace {
 
 using gemfall::Game;
 
-struct Board {
-    explicit Board(int side) {
-        engine::Node::Create("Camera", scene.Root())->AddComponent<engine::Camera>()->isMain = true;
-        auto node = engine::Node::Create("Game", scene.Root());
-        game = node->AddComponent<Game>();
-        game->templateBubble = engine::Prefab::Load("Prefabs/Bubble");
-        game->bubbleRoot = engine::Node::Create("BubbleRoot", node);
-        game->xCount = side;
-        game->yCount = side;
-        scene.RunFrame();
-    }
-    engine::Scene scene{std::make_unique<engine::ManualClock>()};
-    engine::Ref<Game> game;
-};
+using bench_support::Board;
 
 // Built once per size: laying 10,000 pieces takes far longer than a scan.
 Board& BoardOf(int side, bool oneColour) {

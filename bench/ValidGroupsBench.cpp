@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "BoardBenchSupport.h"
 #include "board/Game.h"
 #include "board/GameHint.h"
 #include "platform/content/PrefabLoader.h"
@@ -22,22 +23,7 @@ using gemfall::GameHint;
 
 enum class Layout { Random, OneColour, Checkerboard };
 
-struct Board {
-    explicit Board(int side) {
-        engine::Node::Create("Camera", scene.Root())->AddComponent<engine::Camera>()->isMain = true;
-        auto node = engine::Node::Create("Game", scene.Root());
-        game = node->AddComponent<Game>();
-        hint = node->AddComponent<GameHint>();
-        game->templateBubble = engine::Prefab::Load("Prefabs/Bubble");
-        game->bubbleRoot = engine::Node::Create("BubbleRoot", node);
-        game->xCount = side;
-        game->yCount = side;
-        scene.RunFrame();
-    }
-    engine::Scene scene{std::make_unique<engine::ManualClock>()};
-    engine::Ref<Game> game;
-    engine::Ref<GameHint> hint;
-};
+using bench_support::Board;
 
 engine::Json MapOf(int side, int (*colour)(int x, int y)) {
     engine::Json map = engine::Json::array();
