@@ -2,7 +2,6 @@
 // Reference-counted scene objects with "fake null": a destroyed object
 // compares equal to none everywhere, while its memory lives on for as long
 // as anything still holds a strong reference to it.
-#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -20,18 +19,18 @@ public:
     // False once the object has been destroyed.
     bool IsAlive() const noexcept { return alive_; }
     // Destructions so far, of any object: a cached "alive" stays true while this is unchanged.
-    static std::uint64_t DestroyedCount() noexcept { return destroyedCount_.load(std::memory_order_relaxed); }
+    static std::uint64_t DestroyedCount() noexcept { return destroyedCount_; }
 
 protected:
     Object() = default;
     void MarkDestroyed() noexcept {
         alive_ = false;
-        destroyedCount_.fetch_add(1, std::memory_order_relaxed);
+        ++destroyedCount_;
     }
 
 private:
     bool alive_ = true;
-    static inline std::atomic<std::uint64_t> destroyedCount_{0};
+    static inline std::uint64_t destroyedCount_ = 0;  // main thread only, like the scene
 };
 
 // A strong handle. Testing it (`if (ref)`, `ref == nullptr`) sees a destroyed
