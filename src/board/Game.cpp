@@ -1,9 +1,13 @@
 #include "board/Game.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "anim/MainCam.h"
+#include "board/GameScore.h"
+#include "native/NativeCtrl.h"
 #include "piece/Bubble.h"
 #include "platform/app/Screen.h"
 #include "platform/content/Instantiate.h"
@@ -84,8 +88,18 @@ void Game::LayoutBubbleRoot() {
     }
     const float H = *viewHeight;
     const float S = static_cast<float>(engine::Screen::Height());
-    const float B = bannerHeightSource ? bannerHeightSource() : 0.0f;
+    const float B = BannerHeight();
     bubbleRoot->SetLocalPosition({0, H * B / S - H / 2, 0});
+}
+
+int Game::CurrentLevel() const {
+    const auto score = GetComponent<GameScore>();
+    return score ? score->GameLevel() : 1;
+}
+
+float Game::BannerHeight() const {
+    const auto native = NativeCtrl::Instance();
+    return native ? static_cast<float>(native->AdsGetBannerHeight()) : 0.0f;
 }
 
 BubbleType Game::EarlyLevelColor(int r) noexcept {
@@ -177,47 +191,79 @@ BubbleSlotPtr Game::GetSlotByCoord(SlotCoord coord) const {
 std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlotPtr& slot,
                                                                  const BubbleMapSelector& selector) const {
     if (!slot || !slot->GetPiece() || !InGrid(slot->Coord().x, slot->Coord().y)) return std::nullopt;
-    const BubbleType color = slot->GetPiece()->GetBubbleType();
+    ScanMap map = MapForScan();
+    const auto cells = ScanGroupCells(*slot, slot->Coord(), slot->GetPiece()->GetBubbleType(), selector, map);
+    std::vector<BubbleSlotPtr> group;
+    group.reserve(cells.size());
+    group.push_back(slot);
+    for (const SlotCoord c : cells.subspan(1)) group.push_back(slots[static_cast<size_t>(c.x + c.y * xCount)]);
+    return group;
+}
 
+Game::ScanMap Game::MapForScan() const {
+    static_assert(ToInt(BubbleType::NONE) > ScanMap::kTaken &&
+                  ToInt(BubbleType::SIZE) + ScanMap::kUnconfirmed <= INT8_MAX);
+    const int columns = std::max(0, xCount);
+    const int rows = std::max(0, yCount);
+    ScanMap map{columns + 2, std::vector<std::int8_t>(static_cast<size_t>((columns + 2) * (rows + 2)), ScanMap::kEmpty),
+                std::vector<SlotCoord>(slots.size())};
+    const std::uint64_t destroyed = engine::Object::DestroyedCount();
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const BubbleSlot::Occupant& cell = occupants[static_cast<size_t>(x + y * xCount)];
+            if (!cell.piece) continue;
+            const int unconfirmed = cell.aliveAt == destroyed ? 0 : ScanMap::kUnconfirmed;
+            map.At({x, y}) = static_cast<std::int8_t>(ToInt(cell.color) + unconfirmed);
+        }
+    return map;
+}
+
+bool Game::Confirm(ScanMap& map, SlotCoord at) const {
+    std::int8_t& cell = map.At(at);
+    // Only liveness caches are written through this.
+    BubbleSlot::Occupant& record = occupants[static_cast<size_t>(at.x + at.y * xCount)];
+    if (!record.piece->IsAlive()) {
+        record.piece = nullptr;  // dead for good: it reads as empty from now on
+        cell = ScanMap::kEmpty;
+        return false;
+    }
+    // Alive until the next destruction anywhere; until then its memory, scattered over
+    // the heap, is left unread.
+    record.aliveAt = engine::Object::DestroyedCount();
+    cell = static_cast<std::int8_t>(cell - ScanMap::kUnconfirmed);
+    return true;
+}
+
+std::span<const SlotCoord> Game::ScanGroupCells(const BubbleSlot& origin, SlotCoord at, BubbleType color,
+                                                const BubbleMapSelector& selector, ScanMap& map) const {
     // Layer by layer is the same as one queue with a mark set on entry: the
     // queue is the result, and a mark stands for "already in the result or in
-    // the next frontier".
-    std::vector<BubbleSlotPtr> group{slot};
-    std::vector<bool> marked(slots.size(), false);
-    const auto indexOf = [this](SlotCoord c) { return static_cast<size_t>(c.x + c.y * xCount); };
-    marked[indexOf(slot->Coord())] = true;
-    // Only liveness caches are written through this.
-    BubbleSlot::Occupant* const cells = occupants.get();
-    const std::uint64_t destroyed = engine::Object::DestroyedCount();
-    for (size_t i = 0; i < group.size(); ++i) {
-        const SlotCoord at = group[i]->Coord();
-        for (const SlotCoord d : kDirections) {
-            const int nx = at.x + d.x;
-            const int ny = at.y + d.y;
-            if (!InGrid(nx, ny)) continue;
-            const size_t index = indexOf({nx, ny});
-            // The mark first: these tests have no effects, so their order is free, and a
-            // marked slot then costs no read of a piece (the cache misses on large boards).
-            if (marked[index]) continue;
-            // Colour from the dense records; the piece itself is read only for a match.
-            BubbleSlot::Occupant& cell = cells[index];
-            if (cell.color != color || !cell.piece) continue;
-            // A piece seen alive since the last destruction anywhere is still alive; only
-            // then is its memory, scattered over the heap, left unread.
-            if (cell.aliveAt != destroyed) {
-                if (!cell.piece->IsAlive()) {
-                    cell.piece = nullptr;  // dead for good: it reads as empty from now on
-                    continue;
-                }
-                cell.aliveAt = destroyed;
-            }
-            const BubbleSlotPtr& n = slots[index];
-            if (selector && !selector(*slot, *n)) continue;
-            marked[index] = true;
-            group.push_back(n);
+    // the next frontier". Taken, empty, off the board and other colours all
+    // fail one test of one byte; records are read only to confirm a piece.
+    const auto wanted = static_cast<std::int8_t>(ToInt(color));
+    const auto unconfirmed = static_cast<std::int8_t>(wanted + ScanMap::kUnconfirmed);
+    const std::ptrdiff_t stride = map.stride;
+    std::ptrdiff_t steps[std::size(kDirections)];
+    for (size_t k = 0; k < std::size(kDirections); ++k) steps[k] = kDirections[k].x + kDirections[k].y * stride;
+    std::int8_t* const cells = map.cells.data();
+    SlotCoord* const queue = map.queue.data();
+    size_t size = 0;
+    queue[size++] = at;
+    map.At(at) = ScanMap::kTaken;
+    for (size_t i = 0; i < size; ++i) {
+        const SlotCoord from = queue[i];
+        const std::ptrdiff_t base = (from.y + 1) * stride + from.x + 1;
+        for (size_t k = 0; k < std::size(kDirections); ++k) {
+            std::int8_t& cell = cells[base + steps[k]];
+            const SlotCoord next{from.x + kDirections[k].x, from.y + kDirections[k].y};
+            if (cell == unconfirmed) Confirm(map, next);
+            if (cell != wanted) continue;
+            if (selector && !selector(origin, *slots[static_cast<size_t>(next.x + next.y * xCount)])) continue;
+            cell = ScanMap::kTaken;
+            queue[size++] = next;
         }
     }
-    return group;
+    return {queue, size};
 }
 
 }  // namespace gemfall

@@ -4,10 +4,12 @@
 // random board, a saved board, a tutorial map), empties them, and finds the
 // group of a piece. Other board components reach it as a sibling or through
 // Game::Instance().
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "board/BubbleInfo.h"
@@ -86,17 +88,49 @@ public:
     static BubbleType DrawColor(int level, engine::Random& rng);
     static constexpr int LAST_EARLY_LEVEL = 3;
 
-    // Where the current level and the banner advert's height (pixels) are
-    // read from until the score and the native bridge are on the board; empty
-    // functions read as level 1 and no banner.
-    void SetLevelSource(std::function<int()> source) { levelSource = std::move(source); }
-    void SetBannerHeightSource(std::function<float()> source) { bannerHeightSource = std::move(source); }
 
 protected:
     void Start() override;
 
 private:
-    int CurrentLevel() const { return levelSource ? levelSource() : 1; }
+    // Its search for every group shares one ScanMap across the scans.
+    friend class GameHint;
+
+    // A search's working copy of the slot records, a byte per slot in a frame of empty cells
+    // (so neighbours need no bounds test): the occupant's colour (plus kUnconfirmed until its
+    // piece is seen alive), kEmpty, or kTaken once a scan has made the slot a member, so
+    // scans sharing a map skip each other's members.
+    struct ScanMap {
+        static constexpr std::int8_t kEmpty = -128;
+        static constexpr std::int8_t kTaken = -127;
+        static constexpr std::int8_t kUnconfirmed = 32;
+        std::ptrdiff_t stride = 0;  // xCount + 2
+        std::vector<std::int8_t> cells;
+        std::vector<SlotCoord> queue;  // one entry per slot
+
+        std::int8_t& At(SlotCoord c) noexcept { return cells[static_cast<size_t>((c.y + 1) * stride + c.x + 1)]; }
+    };
+    // The records as they stand.
+    ScanMap MapForScan() const;
+    // Whether the slot at `at` holds a live piece that no scan of `map` has taken, and its
+    // colour in `color` when so. Inline, and no optional: the search asks this of every slot.
+    bool FreePiece(ScanMap& map, SlotCoord at, BubbleType& color) const {
+        const std::int8_t cell = map.At(at);
+        if (cell == ScanMap::kEmpty || cell == ScanMap::kTaken) return false;
+        if (cell >= ScanMap::kUnconfirmed + ToInt(BubbleType::NONE) && !Confirm(map, at)) return false;
+        color = static_cast<BubbleType>(map.At(at));
+        return true;
+    }
+    // Settles the unconfirmed cell at `at` to its colour if its piece is alive (true), else to empty.
+    bool Confirm(ScanMap& map, SlotCoord at) const;
+    // ScanGroupForSlot's group of `origin`, at `at` and with a live piece of `color`, as
+    // coordinates in the same order; each member is taken in `map`. Valid until the next scan.
+    std::span<const SlotCoord> ScanGroupCells(const BubbleSlot& origin, SlotCoord at, BubbleType color,
+                                              const BubbleMapSelector& selector, ScanMap& map) const;
+
+    int CurrentLevel() const;
+    // The banner advert's height in screen pixels; 0 without the native bridge.
+    float BannerHeight() const;
     void PlaceNewBubble(BubbleSlot& slot, BubbleType type);
     bool InGrid(int x, int y) const noexcept { return x >= 0 && x < xCount && y >= 0 && y < yCount; }
 
@@ -105,8 +139,6 @@ private:
     std::shared_ptr<BubbleSlot::Occupant[]> occupants;
     engine::Vec2 ctrlOrigin{};
     engine::Vec2 ctrlRange{};
-    std::function<int()> levelSource;
-    std::function<float()> bannerHeightSource;
 };
 
 }  // namespace gemfall

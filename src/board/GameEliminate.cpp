@@ -1,14 +1,20 @@
 #include "board/GameEliminate.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "board/Game.h"
+#include "board/GameInput.h"
+#include "board/GameScore.h"
+#include "board/InGameHud.h"
 #include "piece/Bubble.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/util/Log.h"
+#include "platform/util/Random.h"
 #include "services/GameUtils.h"
 #include "services/SoundManager.h"
 
@@ -121,7 +127,101 @@ engine::Task<> GameEliminate::OnceReward(BubbleSlotPtr slot) {
         destroy(err, res);
         if (const auto s = weakSlot.lock()) s->SetBubble(nullptr);
     });
-    if (reduceRewardScore) co_await reduceRewardScore();
+    if (auto* hud = InGameHud::Current()) co_await hud->ReduceRewardScore();
+}
+
+BubbleSlotPtr GameEliminate::FindTopSlotByColumnIdx(const std::vector<BubbleSlotPtr>& slots) {
+    BubbleSlotPtr top;
+    for (const auto& slot : slots)
+        if (slot && (!top || slot->Coord().y > top->Coord().y)) top = slot;
+    return top;
+}
+
+bool GameEliminate::CheckColumnListEmpty(const std::vector<std::vector<BubbleSlotPtr>>& columnList) {
+    return std::all_of(columnList.begin(), columnList.end(), [](const auto& list) { return list.empty(); });
+}
+
+engine::Task<> GameEliminate::RewardEliminate() {
+    const auto game = GetComponent<Game>();
+    const auto score = GetComponent<GameScore>();
+    const auto input = GetComponent<GameInput>();
+    if (!game || !score) {
+        engine::log::Warning("GameEliminate: no Game or GameScore beside it; no reward run");
+        co_return;
+    }
+    lastReward = {};
+    if (input) input->SetMode(InputMode::GAME_END_ANI);
+
+    std::vector<std::vector<BubbleSlotPtr>> columns;
+    std::vector<engine::Task<>> blinks;
+    for (const auto& slot : game->Slots()) {
+        const auto& piece = slot->GetPiece();
+        if (!piece) continue;
+        blinks.push_back(piece->BlinkAni());
+        const auto column = std::find_if(columns.begin(), columns.end(), [&](const auto& list) {
+            return list.front()->Coord().x == slot->Coord().x;
+        });
+        if (column != columns.end())
+            column->push_back(slot);
+        else
+            columns.push_back({slot});
+    }
+    auto* hud = InGameHud::Current();
+    if (hud) blinks.push_back(hud->ResidueLayBlinkAni());
+    co_await engine::WhenAll(std::move(blinks));
+
+    auto rng = engine::RandomService::NewGenerator();
+    int count = 1;
+    while (score->RewardScore() > 0 && !CheckColumnListEmpty(columns)) {
+        const int reduceScore = 20 * (count * count - (count - 1) * (count - 1));
+        score->ReduceRewardScore(reduceScore);
+        const auto column = static_cast<size_t>(rng.Range(0, static_cast<int>(columns.size())));
+        const auto breakSlot = FindTopSlotByColumnIdx(columns[column]);
+        if (const auto& piece = breakSlot->GetPiece()) piece->SetScoreGroupIdx(-1);
+        lastReward.removed.push_back(breakSlot->Coord());
+        lastReward.costs.push_back(reduceScore);
+        co_await OnceReward(breakSlot);
+        breakSlot->SetBubble(nullptr);
+        auto& list = columns[column];
+        list.erase(std::find(list.begin(), list.end(), breakSlot));
+        if (list.empty()) columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(column));
+        ++count;
+        GameUtils::Log("[GameEliminate.EndEliminate] 奖励分降低:" + std::to_string(reduceScore) +
+                       ", count:" + std::to_string(count));
+    }
+
+    const int scoreBefore = score->Score();
+    const int reward = score->RewardScore();
+    const int total = reward + scoreBefore;
+    lastReward.remaining = reward;
+    hud = InGameHud::Current();
+    if (hud) {
+        co_await hud->AddRewardScore();
+    } else {
+        // Nobody to count it up: the transfer happens at once.
+        score->SetScore(scoreBefore + reward);
+    }
+    lastReward.transferred = score->Score() - scoreBefore;
+
+    std::vector<engine::Task<>> finals;
+    const int target = score->TargetScore();
+    if (reward >= 1 && target >= scoreBefore && total >= target) {
+        const int c = (target - scoreBefore) / reward;
+        GameUtils::Log("[GameEliminate] waitTime: " + std::to_string(c));
+        finals.push_back(engine::RealDelay(3.0 * c + 1.0));
+    }
+    bool isFirstBubble = true;
+    for (const auto& slot : game->Slots()) {
+        const auto& piece = slot->GetPiece();
+        if (!piece) continue;
+        finals.push_back(piece->EndEliminate(isFirstBubble));
+        isFirstBubble = false;
+        slot->SetBubble(nullptr);
+    }
+    co_await engine::WhenAll(std::move(finals));
+
+    if (input) input->SetMode(InputMode::NORMAL);
+    if (auto* endHud = InGameHud::Current()) endHud->HidePassInfo();
 }
 
 }  // namespace gemfall

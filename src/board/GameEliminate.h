@@ -4,7 +4,6 @@
 // piece, one ring of the group per step. Its tasks complete on a timer, not on
 // the pieces' clips: the caller clears the removed slots when a task completes
 // and then settles the board with GameMerge. Works on the sibling Game's slots.
-#include <functional>
 #include <vector>
 
 #include "board/BubbleSlot.h"
@@ -34,16 +33,31 @@ public:
     // (immediately for a missing or empty slot). Clears no slot.
     engine::Task<> Eliminate(BubbleSlotPtr slot);
     // One leftover piece at the end of a level: the slot is emptied when the
-    // clip ends; completes with the HUD's reward-score reduction.
+    // clip ends; completes with the HUD's reward-score reduction (at once without a HUD).
     engine::Task<> OnceReward(BubbleSlotPtr slot);
 
-    // Shows the level-end box and plays its reward-score reduction; installed
-    // by the in-game HUD. Empty (the default): OnceReward has nothing to await.
-    using RewardScoreReducer = std::function<engine::Task<>()>;
-    void SetRewardScoreReducer(RewardScoreReducer reducer) { reduceRewardScore = std::move(reducer); }
+    // The end of a level: the leftover pieces blink, then go one at a time from
+    // the top of random columns, each costing more of the reward score
+    // (20, 60, 100 ...); what is left of the reward is added to the score and
+    // the last pieces vanish together. Taps do nothing meanwhile. Completes
+    // with an empty board and normal input.
+    engine::Task<> RewardEliminate();
+    // The slot of the highest row in `slots`, the first of equal rows; none for an empty list.
+    static BubbleSlotPtr FindTopSlotByColumnIdx(const std::vector<BubbleSlotPtr>& slots);
+    // No list holds a slot (also when there is no list).
+    static bool CheckColumnListEmpty(const std::vector<std::vector<BubbleSlotPtr>>& columnList);
+
+    // What the last reward run did, for tools and the debug dump.
+    struct RewardReport {
+        std::vector<SlotCoord> removed;  // one at a time, in order
+        std::vector<int> costs;          // the reduction of each removal
+        int remaining = 0;               // reward score left before the transfer
+        int transferred = 0;             // added to the score by the transfer
+    };
+    const RewardReport& LastReward() const noexcept { return lastReward; }
 
 private:
-    RewardScoreReducer reduceRewardScore;
+    RewardReport lastReward;
 };
 
 }  // namespace gemfall

@@ -56,18 +56,22 @@ std::vector<GameHint::Group> GameHint::getValidGroups() const {
     if (!game) return groups;
     const auto& slots = game->Slots();
     const auto threshold = static_cast<std::size_t>(std::max(0, game->ctrlConnectCount));
-    // A group scans to the same members from any of them, so every scanned
-    // slot is done with, valid group or not: one scan per group on the board.
-    std::vector<bool> scanned(slots.size(), false);
+    // A group scans to the same members from any of them, so a slot taken by
+    // any scan is done with, valid group or not: one scan per group, all on
+    // one map, which keeps the search linear in the board's size.
+    Game::ScanMap map = game->MapForScan();
+    const BubbleMapSelector anyNeighbour;
+    // Coordinates counted along, not read from the slots: most slots are skipped.
+    SlotCoord at{-1, 0};
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (scanned[i]) continue;
-        auto group = game->ScanGroupForSlot(slots[i], nullptr);
-        if (!group) continue;
-        for (const auto& member : *group) {
-            const SlotCoord c = member->Coord();
-            scanned[static_cast<std::size_t>(c.x + c.y * game->xCount)] = true;
-        }
-        if (group->size() >= threshold) groups.push_back(std::move(*group));
+        if (++at.x == game->xCount) at = {0, at.y + 1};
+        BubbleType colour{};
+        if (!game->FreePiece(map, at, colour)) continue;
+        const auto cells = game->ScanGroupCells(*slots[i], at, colour, anyNeighbour, map);
+        if (cells.size() < threshold) continue;
+        Group& group = groups.emplace_back();
+        group.reserve(cells.size());
+        for (const SlotCoord c : cells) group.push_back(slots[static_cast<std::size_t>(c.x + c.y * game->xCount)]);
     }
     return groups;
 }

@@ -5,6 +5,7 @@
 
 #include "anim/AniComponent.h"
 #include "board/BubbleSlot.h"
+#include "board/GameScore.h"
 #include "piece/EffectFrag.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SpriteCodec.h"
@@ -359,8 +360,8 @@ void Bubble::OnAddScore() {
     const auto self = GetNode();
     GameUtils::Log("[Bubble] OnAddScore " + std::string(ToString(bubbleType)) + " #" + std::to_string(scoreGroupIdx) +
                    " at " + (self ? self->Path() : std::string("(no node)")));
-    if (scoreGroupIdx == -1 || !self || !scorePopup_) return;
-    scorePopup_(scoreGroupIdx, self->Position());
+    if (scoreGroupIdx == -1 || !self) return;
+    if (const auto score = GameScore::Instance()) score->EliminateAddScore(scoreGroupIdx, self->Position());
 }
 
 }  // namespace gemfall

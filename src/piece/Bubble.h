@@ -113,11 +113,6 @@ public:
     // Called by the elimination clip when the points appear: shows the pop-up unless ScoreGroupIdx is -1.
     void OnAddScore();
 
-    // Shows the score pop-up of a group position at a world point; installed by the scoring component,
-    // which lives with the board (none: no pop-up).
-    using ScorePopup = std::function<void(int scoreGroupIdx, engine::Vec3 worldPosition)>;
-    static void SetScorePopup(ScorePopup popup) { scorePopup_ = std::move(popup); }
-
     // Whether a drop / merge is still under way (free fall or bounce).
     bool IsDropping() const noexcept { return drop.active; }
     bool IsMerging() const noexcept { return merge.active; }
@@ -159,7 +154,6 @@ private:
     bool isBlocker = false;
     Motion drop;
     Motion merge;
-    static inline ScorePopup scorePopup_;
 };
 
 }  // namespace gemfall

@@ -55,6 +55,10 @@ public:
                                   c.SetResult(std::move(res));
                           });
         method->invoke(*thisArg, args);
+        // Our copy of the callback must not outlive the call: awaited in one
+        // expression, by-value arguments live until the flow resumes, and a
+        // callback the method dropped would then never abandon the flow.
+        args.clear();
         return std::move(pending.task);
     }
 

@@ -1,29 +1,15 @@
 #include "services/SoundManager.h"
 
 #include <array>
-#include <utility>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Node.h"
 #include "platform/util/Log.h"
+#include "services/UserData.h"
 
 namespace gemfall {
 
 namespace {
-
-struct Switches {
-    std::function<bool()> music;
-    std::function<bool()> effects;
-};
-
-Switches& SwitchSource() {
-    static Switches switches;
-    return switches;
-}
-
-bool IsOn(const std::function<bool()>& read) {
-    return !read || read();
-}
 
 constexpr std::array<std::string_view, 2> kMusicClips = {"main_music", "map_music"};
 constexpr std::array<std::string_view, 12> kEffectClips = {
@@ -37,10 +23,6 @@ std::string_view ClipOf(const std::array<std::string_view, N>& table, int value)
 }
 
 }  // namespace
-
-void SoundManager::SetSwitchSource(std::function<bool()> music, std::function<bool()> effects) {
-    SwitchSource() = {std::move(music), std::move(effects)};
-}
 
 std::string_view SoundManager::GetMusicName(MusicName name) {
     return ClipOf(kMusicClips, static_cast<int>(name));
@@ -68,7 +50,7 @@ engine::AudioClipPtr SoundManager::Find(std::string_view clipName) const {
 }
 
 void SoundManager::PlayMusic(MusicName name) {
-    if (!IsOn(SwitchSource().music) || !musicAs) return;
+    if (!UserData::Instance().Music() || !musicAs) return;
     if (musicAs->IsPlaying()) musicAs->Stop();
     const auto clip = Find(GetMusicName(name));
     if (!clip) return;
@@ -78,7 +60,7 @@ void SoundManager::PlayMusic(MusicName name) {
 }
 
 void SoundManager::PlaySoundEffect(EffectName name) {
-    if (!IsOn(SwitchSource().effects) || !soundEffectAs) return;
+    if (!UserData::Instance().SoundEffects() || !soundEffectAs) return;
     if (const auto clip = Find(GetEffectName(name))) soundEffectAs->PlayOneShot(clip);
 }
 

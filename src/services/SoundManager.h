@@ -1,9 +1,8 @@
 #pragma once
 // Background music and sound effects by name. Every clip of the resource
 // folder "Audio" is loaded when the manager is created; the node's first audio
-// source plays the music, its second the overlapping effects. The player's
-// Music and SoundEffects switches gate requests of their kind.
-#include <functional>
+// source plays the music, its second the overlapping effects. The player
+// record's Music and SoundEffects switches gate requests of their kind.
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,10 +36,6 @@ enum class EffectName : int {
 class SoundManager : public engine::SingleInstance<SoundManager> {
     GEMFALL_COMPONENT(SoundManager, engine::Component)
 public:
-    // Where the Music and SoundEffects switches are read from; an empty
-    // function reads as on, and so do both until the player record plugs in.
-    static void SetSwitchSource(std::function<bool()> music, std::function<bool()> effects);
-
     // Restarts the music source with `name`'s clip, looping; with the Music
     // switch off, nothing changes. A missing clip leaves the music stopped.
     void PlayMusic(MusicName name);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BoardTestSupport.h"
+#include "support/RecordingHud.h"
 #include "anim/AniComponent.h"
 #include "board/GameEliminate.h"
 #include "piece/Bubble.h"
@@ -291,11 +293,7 @@ TEST_F(GameEliminateTest, OnePieceWaitsTheEndGapInRealTimeWhateverTheScale) {
 
 TEST_F(GameEliminateTest, MissingOrEmptySlotsCompleteAtOnceSilently) {
     Board(2, 1, {".B"});
-    int reductions = 0;
-    eliminate->SetRewardScoreReducer([&reductions] {
-        ++reductions;
-        return engine::CompletedTask();
-    });
+    RecordingHud hud;
     const std::vector<BubbleSlotPtr> slots = {nullptr, game->GetSlotByCoord({0, 0})};
     for (const auto& slot : slots) {
         SCOPED_TRACE(slot ? "empty slot" : "no slot");
@@ -303,7 +301,7 @@ TEST_F(GameEliminateTest, MissingOrEmptySlotsCompleteAtOnceSilently) {
         EXPECT_TRUE(eliminate->OnceReward(slot).IsDone());
     }
     EXPECT_EQ(EliminateSounds(), 0);
-    EXPECT_EQ(reductions, 0);
+    EXPECT_TRUE(hud.calls.empty());
     EXPECT_EQ(PieceAt(1, 0)->State(), BubbleState::NORMAL);
 }
 
@@ -311,13 +309,11 @@ TEST_F(GameEliminateTest, OnceRewardClearsItsSlotWhenTheClipEndsAndCompletesWith
     for (const bool withHud : {true, false}) {
         SCOPED_TRACE(withHud ? "with a HUD" : "without a HUD");
         Board(2, 1, {"BG"});
-        auto reduction = engine::MakePending<void>();
-        int reductions = 0;
-        if (withHud)
-            eliminate->SetRewardScoreReducer([&] {
-                ++reductions;
-                return std::move(reduction.task);
-            });
+        std::optional<RecordingHud> hud;
+        if (withHud) {
+            hud.emplace();
+            hud->instant = false;
+        }
         const auto node = SlotAt(0, 0).GetBubble();
         auto task = eliminate->OnceReward(game->GetSlotByCoord({0, 0}));
         EXPECT_EQ(EliminateSounds(), 1);
@@ -329,9 +325,9 @@ TEST_F(GameEliminateTest, OnceRewardClearsItsSlotWhenTheClipEndsAndCompletesWith
         EXPECT_FALSE(SlotAt(0, 0).HasBubble());
         EXPECT_TRUE(SlotAt(1, 0).HasBubble());
         if (!withHud) continue;
-        EXPECT_EQ(reductions, 1);
+        EXPECT_EQ(hud->calls, std::vector<std::string>{"ReduceRewardScore"});
         EXPECT_FALSE(task.IsDone());
-        reduction.completer.SetResult();
+        hud->CompleteNext();
         EXPECT_TRUE(task.IsDone());
     }
 }

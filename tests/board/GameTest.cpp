@@ -11,6 +11,9 @@
 #include "anim/AniComponent.h"
 #include "anim/MainCam.h"
 #include "board/Game.h"
+#include "board/GameScore.h"
+#include "native/NativeCtrl.h"
+#include "native/NativeTestSupport.h"
 #include "common/Types.h"
 #include "piece/Bubble.h"
 #include "platform/app/Screen.h"
@@ -122,15 +125,23 @@ TEST_F(GameBoard, StandsTheRootOnTheBottomOfTheViewAboveTheBanner) {
         float banner;
         float y;
     } cases[] = {{0, -9.6f}, {96, -7.68f}, {960, 9.6f}};
+    // The banner's height comes from the native side; this backend stands in for it.
+    const auto backend = std::make_shared<native_test::RecordingBackend>();
+    gemfall::NativeCtrl::UseBackend(backend);
     for (const auto& c : cases) {
         MakeBoard(10, 10, {1.08f, 1.08f});
+        engine::Ref<engine::Node> nativeNode;
         if (c.banner != 0) {
-            game->SetBannerHeightSource([b = c.banner] { return b; });
+            backend->intAnswer = static_cast<std::int32_t>(c.banner);
+            nativeNode = engine::Node::Create("NativeCtrl", scene.Root());
+            nativeNode->AddComponent<gemfall::NativeCtrl>();
             game->LayoutBubbleRoot();
+            engine::Node::DestroyImmediate(nativeNode);
         }
         EXPECT_NEAR(bubbleRoot->LocalPosition().x, 0, kEps);
         EXPECT_NEAR(bubbleRoot->LocalPosition().y, c.y, 1e-4f) << "banner " << c.banner;
     }
+    gemfall::NativeCtrl::UseBackend(nullptr);
 }
 
 TEST_F(GameBoard, NewBoardFillsEverySlotWithAHiddenPieceInPlace) {
@@ -157,9 +168,10 @@ TEST_F(GameBoard, NewBoardFillsEverySlotWithAHiddenPieceInPlace) {
 
 TEST_F(GameBoard, NewBoardColoursFollowOneFreshGeneratorInSlotOrder) {
     MakeBoard(6, 5);
+    const auto score = gameNode->AddComponent<GameScore>();
     for (const int level : {1, 3, 4, 9}) {
         SCOPED_TRACE(level);
-        game->SetLevelSource([level] { return level; });
+        score->SetGameLevel(level);
         std::vector<BubbleType> expected;
         {
             const SeededRandom seeded(7);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "support/RecordingHud.h"
+#include "board/GameScore.h"
 #include "anim/AniComponent.h"
 #include "common/Types.h"
 #include "piece/Bubble.h"
@@ -56,7 +58,6 @@ protected:
     }
     void TearDown() override {
         Time::SetTimeScale(1);
-        Bubble::SetScorePopup({});
     }
 
     StdCallback Recorder(Report& r) {
@@ -350,7 +351,7 @@ TEST_F(BubbleStateTest, InputFailPlaysItsClipAndReturnsToNormal) {
     EXPECT_EQ(bubble_->State(), BubbleState::NORMAL);
 }
 
-// The elimination clip calls the score hook; only a piece of a scored group shows a pop-up.
+// The elimination clip asks the score for the pop-up; only a piece of a scored group shows one, worth 10 * idx - 5.
 TEST_F(BubbleStateTest, TheScorePopupComesOnlyForAScoredPiece) {
     struct Case {
         const char* name;
@@ -360,13 +361,14 @@ TEST_F(BubbleStateTest, TheScorePopupComesOnlyForAScoredPiece) {
     };
     const std::vector<Case> cases = {
         {"never scored", -1, false, {}},
-        {"scored", 3, false, {3}},
+        {"scored", 3, false, {25}},
         {"end of level clears the index first", 3, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<int> popups;
-        Bubble::SetScorePopup([&](int idx, Vec3) { popups.push_back(idx); });
+        test::RecordingHud hud;
+        const auto scoreNode = Node::Create("Score", scene_.Root());
+        scoreNode->AddComponent<GameScore>();
         auto piece = Instantiate(Prefab::Load("Prefabs/Bubble"), scene_.Root());
         auto bubble = piece->GetComponent<Bubble>();
         scene_.RunFrame();
@@ -378,7 +380,10 @@ TEST_F(BubbleStateTest, TheScorePopupComesOnlyForAScoredPiece) {
         else
             bubble->Eliminate(0, [&](const Error&, int) { done = true; });
         RunUntil([&] { return done || (end && end->IsDone()); }, 400);
+        std::vector<int> popups;
+        for (const auto& p : hud.popups) popups.push_back(p.score);
         EXPECT_EQ(popups, c.popups);
+        Node::DestroyImmediate(scoreNode);
         if (c.endOfLevel) {
             EXPECT_EQ(bubble->ScoreGroupIdx(), -1);
         }

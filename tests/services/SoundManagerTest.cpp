@@ -12,9 +12,11 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/time/Clock.h"
 #include "platform/util/Log.h"
 #include "services/SoundManager.h"
+#include "services/UserData.h"
 
 using namespace gemfall;
 using engine::NullAudioBackend;
@@ -24,8 +26,8 @@ using Request = NullAudioBackend::Request;
 namespace {
 
 // A scene with the manager on a node with its two sources, an "Audio" folder
-// with every clip but "win" and "map_music", a null backend, and switches the
-// test can flip.
+// with every clip but "win" and "map_music", a null backend, and a new player
+// record saved to a scratch store.
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +37,8 @@ protected:
                                  "huanhu", "fireworks_01", "fireworks_02", "fireworks_03"})
             std::ofstream(root_.Path() / "Audio" / (std::string(clip) + ".ogg")) << "clip";
         engine::Audio::SetBackend(backend_);
-        SoundManager::SetSwitchSource([this] { return music_; }, [this] { return effects_; });
+        engine::KeyValueStore::SetDefault(std::make_shared<engine::KeyValueStore>(data_.Path() / "prefs.json"));
+        UserData::SetInstance(nullptr);
         oldSink_ =
             engine::log::SetSink([this](engine::log::Level, std::string_view text) { logged_.emplace_back(text); });
 
@@ -49,25 +52,19 @@ protected:
     void TearDown() override {
         engine::Node::DestroyImmediate(node_);
         engine::log::SetSink(oldSink_);
-        SoundManager::SetSwitchSource({}, {});
+        UserData::SetInstance(nullptr);
+        engine::KeyValueStore::SetDefault(nullptr);
         engine::Audio::SetBackend(nullptr);
         engine::Resources::SetRoot({});
     }
 
-    // Flips the record's switch and tells the manager, as the record's setters do.
-    void SetMusic(bool on) {
-        music_ = on;
-        manager_->MusicSwitch(on);
-    }
-    void SetEffects(bool on) {
-        effects_ = on;
-        manager_->SoundEffectSwitch(on);
-    }
+    // The record's setters tell the manager themselves.
+    static void SetMusic(bool on) { UserData::Instance().SetMusic(on); }
+    static void SetEffects(bool on) { UserData::Instance().SetSoundEffects(on); }
 
     testing_support::ScratchDir root_;
+    testing_support::ScratchDir data_;
     std::shared_ptr<NullAudioBackend> backend_ = std::make_shared<NullAudioBackend>();
-    bool music_ = true;
-    bool effects_ = true;
     std::vector<std::string> logged_;
     engine::log::Sink oldSink_;
     engine::Scene scene_{std::make_unique<engine::ManualClock>()};
@@ -189,4 +186,13 @@ TEST_F(SoundManagerTest, ButtonHandlersReachTheManagerByName) {
     type->FindMethod("PlayMusic")->invoke(*manager_, music);
     EXPECT_EQ(backend_->RequestsOf(Op::PlayEffect).at(0).clip, "button");
     EXPECT_EQ(backend_->MusicClip(), "main_music");
+}
+
+TEST_F(SoundManagerTest, ARecordLoadedWithBothSwitchesOffSilencesEveryRequest) {
+    UserData::SetInstance(UserData::FromJson(R"({"music":false,"soundEffects":false})"));
+    manager_->PlayMusic(MusicName::MAIN_MUSIC);
+    manager_->PlaySoundEffect(EffectName::XIAO_CHU);
+    manager_->ClickSoundEffect();
+    EXPECT_TRUE(backend_->Requests().empty());
+    EXPECT_FALSE(manager_->musicAs->IsPlaying());
 }

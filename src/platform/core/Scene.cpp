@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/MainThreadQueue.h"
 #include "platform/time/Time.h"
 #include "platform/util/Log.h"
 
@@ -75,6 +76,7 @@ void Scene::RunFrame() {
     t.realTime += delta;
     t.gameTime += t.delta;
 
+    MainThreadQueue::Drain();
     RunHooks(FramePhase::Early);
     RunStarts();
     RunUpdates();

@@ -1,9 +1,9 @@
 #pragma once
 // The scene: the root of the node tree and its frame loop. Per frame, in this
-// order: clock and time; Early hooks (native messages, input polling); Start
-// of components made since the last frame; Update of every active, enabled
-// component; timers (delays); Tweens, Timelines and Late hooks; deferred
-// destruction; Render hooks.
+// order: clock and time; work posted to the main thread (MainThreadQueue);
+// Early hooks (input polling); Start of components made since the last frame;
+// Update of every active, enabled component; timers (delays); Tweens,
+// Timelines and Late hooks; deferred destruction; Render hooks.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,0 +1,162 @@
+#include "board/GameInput.h"
+
+#include <cmath>
+
+#include "board/Game.h"
+#include "board/GameEliminate.h"
+#include "board/GameHint.h"
+#include "board/GameMerge.h"
+#include "board/GameScore.h"
+#include "board/InGameHud.h"
+#include "piece/Bubble.h"
+#include "platform/content/Instantiate.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/UiRaycast.h"
+#include "platform/util/Log.h"
+#include "services/JsonUtil.h"
+#include "services/SoundManager.h"
+#include "services/UserData.h"
+
+namespace gemfall {
+
+void GameInput::Reflect(engine::TypeBuilder<GameInput>&) {}
+GEMFALL_REGISTER_COMPONENT(GameInput)
+
+namespace {
+
+bool Tappable(BubbleState s) { return s == BubbleState::NORMAL || s == BubbleState::HANG || s == BubbleState::HINT; }
+
+}  // namespace
+
+bool GameInput::TapSelector(const BubbleSlot&, const BubbleSlot& dst) {
+    const auto& piece = dst.GetPiece();
+    return piece && Tappable(piece->State());
+}
+
+void GameInput::Start() {
+    // The board lays its slots on its own first frame, which comes before ours.
+    if (FindSiblings() && ctrlRange.x == 0 && ctrlRange.y == 0) {
+        ctrlOrigin = game->CtrlOrigin();
+        ctrlRange = game->CtrlRange();
+    }
+}
+
+bool GameInput::FindSiblings() {
+    if (!game) {
+        game = GetComponent<Game>();
+        gameEliminate = GetComponent<GameEliminate>();
+        gameHint = GetComponent<GameHint>();
+        gameMerge = GetComponent<GameMerge>();
+        gameScore = GetComponent<GameScore>();
+    }
+    return game && gameEliminate && gameMerge;
+}
+
+void GameInput::Update() {
+    if (engine::Input::TouchCount() == 0) return;
+    const engine::Touch touch = engine::Input::GetTouch(0);
+    if (engine::IsPointerOverUi(touch.position)) return;
+    const engine::Vec3 at{touch.position.x, touch.position.y, 0};
+    switch (touch.phase) {
+        case engine::TouchPhase::Began: {
+            startPosition = prevPosition = curPosition = at;
+            const auto cam = engine::Camera::Main();
+            if (!cam) return;
+            engine::Detach(RunTurn(cam->ScreenToWorld(touch.position)));
+            break;
+        }
+        case engine::TouchPhase::Moved:
+            curPosition = at;
+            prevPosition = at;
+            break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            curPosition = at;
+            break;
+        case engine::TouchPhase::Stationary:
+            break;
+    }
+}
+
+void GameInput::ShowTapEffect(engine::Vec3 worldPoint) const {
+    if (!game || !game->templateCtrlEffect) return;
+    engine::Vec3 local = worldPoint;
+    if (game->debugCtrlFlag && game->debugCtrlFlag->Parent())
+        local = game->debugCtrlFlag->Parent()->InverseTransformPoint(worldPoint);
+    const auto effect = engine::Instantiate(game->templateCtrlEffect, GetNode());
+    if (!effect) return;
+    effect->SetActive(true);
+    effect->SetLocalPosition({local.x, local.y, 0});
+    if (const auto particles = effect->GetComponentInChildren<engine::ParticleEmitter>()) particles->Play();
+}
+
+BubbleSlotPtr GameInput::SlotAtWorld(engine::Vec3 worldPoint) const {
+    if (!game || !game->bubbleRoot) return nullptr;
+    const engine::Vec3 p = game->bubbleRoot->InverseTransformPoint(worldPoint);
+    const float rx = p.x - ctrlOrigin.x;
+    const float ry = p.y - ctrlOrigin.y;
+    if (rx < 0 || rx > ctrlRange.x || ry < 0 || ry > ctrlRange.y) return nullptr;
+    const int x = static_cast<int>(rx / game->bubbleSize.x);
+    const int y = static_cast<int>(ry / game->bubbleSize.y);
+    return game->GetSlotByCoord({x, y});
+}
+
+engine::Task<> GameInput::RunTurn(engine::Vec3 worldPoint) {
+    FindSiblings();
+    ShowTapEffect(worldPoint);
+    if (ctrlIsLock) co_return;
+    if (mode == InputMode::WAIT_CLICK) {
+        // The tutorial takes this tap once it is on the board.
+        co_return;
+    }
+    const auto slot = SlotAtWorld(worldPoint);
+    co_await TapSlot(slot);
+}
+
+engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
+    if (!FindSiblings() || !slot || !slot->GetPiece()) co_return;
+    if (mode == InputMode::GAME_END_ANI) co_return;
+    const auto piece = slot->GetPiece();
+    if (piece->IsBlocker()) co_return;
+    if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::DIAN_JI);
+    // Items waiting for a target, and the tutorial's item steps, take the slot
+    // here once they are on the board.
+    if (mode == InputMode::GUIDE_ITEM) co_return;
+    if (!Tappable(piece->State())) co_return;
+
+    const auto group = game->ScanGroupForSlot(slot, &GameInput::TapSelector);
+    if (!group || static_cast<int>(group->size()) < game->ctrlConnectCount) {
+        piece->InputFailEliminate();
+        co_return;
+    }
+    if (gameScore) gameScore->SetOneScoreGroup(*group);
+    if (gameHint) gameHint->HintStop();
+    gameEliminate->MarkHangingBubble(*group);
+    co_await gameEliminate->Eliminate(slot, *group);
+    for (const auto& member : *group) member->SetBubble(nullptr);
+    const int merged = co_await gameMerge->Merge();
+    lastMergeResult = merged;
+
+    if (merged == GameMerge::MERGE_OK) {
+        if (mode == InputMode::GUIDE_ELIMINATE || mode == InputMode::GUIDE_ITEM) {
+            // Reported to the tutorial once it is on the board; nothing is saved.
+            co_return;
+        }
+        if (gameHint && gameHint->CheckGameOver()) {
+            if (auto* hud = InGameHud::Current()) {
+                hud->LockPauseBtn(true);
+                hud->ShowRewardScore();
+            }
+            co_await gameEliminate->RewardEliminate();
+            if (levelEnded) levelEnded();
+            co_return;
+        }
+        if (gameHint) gameHint->HintStart();
+    }
+    UserData::Instance().SetState(UserState::IN_GAME);
+    JsonUtil::Instance().Save(DATA::USER);
+}
+
+}  // namespace gemfall

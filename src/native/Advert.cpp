@@ -1,0 +1,28 @@
+#include "native/Advert.h"
+
+#include "native/NativeCtrl.h"
+#include "platform/content/Registry.h"
+#include "services/Events.h"
+#include "services/GameUtils.h"
+
+namespace gemfall {
+
+Advert& Advert::Instance() {
+    static Advert advert;
+    return advert;
+}
+
+engine::Task<int> Advert::ShowAdvert(std::string key) {
+    GameUtils::Log("[Advert ShowAdvert] event:" + key);
+    Events::Emit(Events::EVENT_ADVERT_LOCK);
+    // A statement of its own: the argument list holds a copy of the callback,
+    // and inside the co_await expression it would live until the flow resumes,
+    // so a replaced callback could not abandon this flow.
+    engine::Task<int> answer = GameUtils::Taskify<int>(engine::TypeOf<NativeCtrl>(), "AdsShowAdvert",
+                                                       NativeCtrl::Instance(), engine::ArgList{key});
+    const int code = co_await std::move(answer);
+    Events::Emit(Events::EVENT_ADVERT_UNLOCK);
+    co_return code;
+}
+
+}  // namespace gemfall

@@ -1,0 +1,95 @@
+#include "native/DataFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "platform/storage/StorageError.h"
+
+namespace gemfall {
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Reason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const noexcept { return fd_; }
+    // 0 or errno.
+    int Close() noexcept { return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno; }
+
+private:
+    int fd_;
+};
+
+// 0 or errno.
+int WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+}  // namespace
+
+std::optional<std::string> ReadDataFile(const fs::path& file) {
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw engine::StorageError("cannot read " + file.string() + ": " + Reason(errno));
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n == 0) return text;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw engine::StorageError("cannot read " + file.string() + ": " + Reason(errno));
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void WriteDataFileAtomically(const fs::path& file, std::string_view text) {
+    const auto fail = [&file](const std::string& reason) {
+        return engine::StorageError("cannot write " + file.string() + ": " + reason);
+    };
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw fail("cannot create " + dir.string() + ": " + ec.message());
+
+    std::string tempName = (dir / (file.filename().string() + ".tmp-XXXXXX")).string();
+    FileDescriptor fd(::mkstemp(tempName.data()));
+    if (fd.Get() < 0) throw fail("cannot create a temporary file in " + dir.string() + ": " + Reason(errno));
+    int error = WriteAll(fd.Get(), text);
+    if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+    if (const int closeError = fd.Close(); error == 0) error = closeError;
+    if (error == 0 && ::rename(tempName.c_str(), file.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(tempName.c_str());
+        throw fail(Reason(error));
+    }
+    // Makes the rename itself durable where the file system can sync a directory.
+    FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.Get() >= 0) (void)::fsync(dirFd.Get());
+}
+
+}  // namespace gemfall

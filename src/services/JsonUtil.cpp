@@ -1,0 +1,130 @@
+#include "services/JsonUtil.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "board/GameLevelInfo.h"
+#include "platform/content/Resources.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StorageError.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/WallClock.h"
+#include "platform/util/Json.h"
+#include "platform/util/Log.h"
+#include "services/GameUtils.h"
+#include "services/UserData.h"
+
+namespace gemfall {
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr std::string_view kLevelResource = "Config/GameLevel";
+constexpr std::string_view kGuideResource = "Config/GuideMap";
+
+std::string TimeStamp() {
+    const engine::CalendarDate d = engine::CalendarFromFileTime(engine::WallClock::NowUtcFileTime());
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    return text;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Writes `text` to a new file beside the store; the path written, or the reason it could not be.
+struct KeptAside {
+    fs::path path;
+    std::string failure;
+};
+
+KeptAside KeepAside(const engine::KeyValueStore& store, const std::string& text) {
+    const fs::path dir = store.Path().has_parent_path() ? store.Path().parent_path() : fs::path(".");
+    const std::string base = std::string(JsonUtil::USER_DATA_KEY) + ".damaged-" + TimeStamp();
+    fs::path aside = dir / (base + ".json");
+    // Two damaged loads within one second must not overwrite each other.
+    for (int n = 1; Exists(aside); ++n) aside = dir / (base + "-" + std::to_string(n) + ".json");
+
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::ofstream out(aside, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        fs::remove(aside, ec);
+        return {aside, "cannot write " + aside.string()};
+    }
+    return {aside, {}};
+}
+
+// A record that cannot be read is replaced by a new one; its text goes to a file so the player's progress can
+// still be recovered by hand.
+void StartOverFrom(const engine::KeyValueStore& store, const std::string& text, std::string_view reason) {
+    const KeptAside kept = KeepAside(store, text);
+    std::string warning = "the player record in " + store.Path().string() + " is damaged (" + std::string(reason) +
+                          "); started a new record";
+    if (kept.failure.empty())
+        warning += " and kept the old text in " + kept.path.string();
+    else
+        // The next save replaces the stored text, so the log is the last place it survives.
+        warning += "; " + kept.failure + ", the old text was: " + text;
+    engine::log::Warning(warning);
+    UserData::SetInstance(std::make_unique<UserData>());
+}
+
+void LoadUser() {
+    const auto store = engine::KeyValueStore::Default();
+    const std::string text = store->GetString(JsonUtil::USER_DATA_KEY, std::string());
+    if (text.empty()) return UserData::SetInstance(nullptr);
+    try {
+        UserData::SetInstance(UserData::FromJson(text));
+    } catch (const engine::JsonError& e) {
+        StartOverFrom(*store, text, e.what());
+    }
+}
+
+}  // namespace
+
+JsonUtil& JsonUtil::Instance() {
+    static JsonUtil instance;
+    return instance;
+}
+
+void JsonUtil::Save(DATA dataType) {
+    if (dataType != DATA::USER) {
+        GameUtils::Log("[JsonUtil.Save] dataType出错" + std::to_string(static_cast<int>(dataType)));
+        return;
+    }
+    ++userSaveCount;
+    UserData& record = UserData::Instance();
+    record.SaveGameData();
+    const std::string text = record.ToJson();
+    try {
+        engine::KeyValueStore::Default()->SetString(USER_DATA_KEY, text);
+    } catch (const engine::StorageError& e) {
+        // A full or read-only disk must not end the game flow that saved; the store retries with its next write.
+        engine::log::Warning(std::string("the player record was not saved: ") + e.what());
+    }
+}
+
+void JsonUtil::Load(DATA dataType) {
+    switch (dataType) {
+        case DATA::USER:
+            return LoadUser();
+        case DATA::GAME_LEVEL:
+            return GameLevelInfo::Instance().LoadLevelInfo(engine::Resources::LoadTextOrThrow(kLevelResource),
+                                                           kLevelResource);
+        case DATA::GAME_GUIDE:
+            return GameLevelInfo::Instance().LoadGuideMap(engine::Resources::LoadTextOrThrow(kGuideResource),
+                                                          kGuideResource);
+    }
+    GameUtils::Log("[JsonUtil.Load] dataType出错" + std::to_string(static_cast<int>(dataType)));
+}
+
+}  // namespace gemfall
