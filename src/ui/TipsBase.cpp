@@ -1,0 +1,10 @@
+#include "ui/TipsBase.h"
+
+namespace gemfall {
+
+void TipsBase::Reflect(engine::TypeBuilder<TipsBase>&) {}
+GEMFALL_REGISTER_COMPONENT(TipsBase)
+
+void TipsBase::OnInit(const std::vector<std::any>&) {}
+
+}  // namespace gemfall

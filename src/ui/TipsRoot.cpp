@@ -1,0 +1,43 @@
+#include "ui/TipsRoot.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/async/Error.h"
+#include "platform/content/Instantiate.h"
+#include "ui/TipsBase.h"
+
+namespace gemfall {
+
+void TipsRoot::Reflect(engine::TypeBuilder<TipsRoot>& t) {
+    t.Field("canvasNode", &TipsRoot::canvasNode).Field("templates", &TipsRoot::templates);
+}
+GEMFALL_REGISTER_COMPONENT(TipsRoot)
+
+engine::Ref<engine::Node> TipsRoot::Open(TipsName name, std::vector<std::any> args) {
+    const std::string what = "tip " + std::to_string(static_cast<int>(name));
+    const auto tmpl = GetTemplate(name);
+    if (!tmpl) throw engine::InvalidOperationError("TipsRoot has no template for " + what);
+    if (!canvasNode) throw engine::InvalidOperationError("TipsRoot has no canvasNode to open " + what + " under");
+    const auto copy = engine::Instantiate(tmpl, nullptr);
+    const auto tip = copy->GetComponent<TipsBase>();
+    if (!tip) {
+        engine::detail::ReleaseDetached(copy);
+        throw engine::InvalidOperationError("the template of " + what + " has no TipsBase");
+    }
+    copy->SetActive(true);
+    copy->SetParent(canvasNode);
+    tip->OnInit(args);
+    return copy;
+}
+
+void TipsRoot::Close(const engine::Ref<engine::Node>& tip) {
+    engine::Node::DestroyImmediate(tip);
+}
+
+engine::Ref<engine::Node> TipsRoot::GetTemplate(TipsName name) const {
+    const auto it = std::find_if(templates.begin(), templates.end(), [name](const auto& t) { return t.name == name; });
+    return it == templates.end() ? nullptr : it->templateNode;
+}
+
+}  // namespace gemfall
