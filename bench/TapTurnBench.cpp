@@ -58,6 +58,7 @@ void BM_TapTurnRules10x10(benchmark::State& state) {
     }
     state.counters["group"] = static_cast<double>(groupSize);
 }
-BENCHMARK(BM_TapTurnRules10x10)->Unit(benchmark::kMicrosecond);
+// Laying the board again between iterations costs far more than the turn: a fixed count keeps the run short.
+BENCHMARK(BM_TapTurnRules10x10)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace

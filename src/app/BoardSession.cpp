@@ -86,6 +86,8 @@ BoardSession::BoardSession(const Settings& s) : settings(s), scratch(MakeScratch
     game->ctrlConnectCount = settings.threshold;
     hud = std::make_unique<Hud>(*this);
     Step();
+    // The rules end a level here; what the game flow does next (panels, the next board) is not a tool's business.
+    input->SetLevelEndHandler({});
 }
 
 BoardSession::~BoardSession() {

@@ -1,0 +1,272 @@
+#include "play/GameLogic.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "board/Game.h"
+#include "board/GameHint.h"
+#include "board/GameInput.h"
+#include "board/GameScore.h"
+#include "board/InGameHud.h"
+#include "native/Advert.h"
+#include "native/NativeCtrl.h"
+#include "piece/GameAni.h"
+#include "platform/async/Error.h"
+#include "platform/util/Json.h"
+#include "platform/util/Log.h"
+#include "services/GameUtils.h"
+#include "services/JsonUtil.h"
+#include "services/UserData.h"
+#include "ui/UIRoot.h"
+
+namespace gemfall {
+
+void GameLogic::Reflect(engine::TypeBuilder<GameLogic>& t) {
+    t.Method("NewGame", &GameLogic::NewGame)
+        .Method("ContinueGame", &GameLogic::ContinueGame)
+        .Method("ExitGame", &GameLogic::ExitGame)
+        .Method("ReviveGame", &GameLogic::ReviveGame)
+        .Method("NextGame", &GameLogic::NextGame)
+        .Method("GameOver", &GameLogic::GameOver)
+        .Method("CheckAward", &GameLogic::CheckAward);
+}
+GEMFALL_REGISTER_COMPONENT(GameLogic)
+
+namespace {
+
+constexpr std::string_view kConfigSource = "the remote configuration";
+
+void OpenPanel(PanelName name) {
+    if (const auto root = UIRoot::Instance())
+        root->Open(name);
+    else
+        engine::log::Warning("GameLogic: no UIRoot to open " + std::string(ToString(name)) + " in");
+}
+
+void ClosePanel(PanelName name) {
+    if (const auto root = UIRoot::Instance())
+        root->Close(name);
+    else
+        engine::log::Warning("GameLogic: no UIRoot to close " + std::string(ToString(name)) + " in");
+}
+
+void SaveRecord(UserState state) {
+    UserData::Instance().SetState(state);
+    JsonUtil::Instance().Save(DATA::USER);
+}
+
+std::string RemoteConfig() {
+    const auto native = NativeCtrl::Instance();
+    return native ? native->GetGameConfig() : std::string();
+}
+
+// A configuration the native side got wrong must not stop the game: it falls back to the default, loudly.
+int AwardCountOf(const std::string& config) {
+    constexpr int fallback = GameLogic::DEFAULT_AWARD_COUNT;
+    const auto useDefault = [](const std::string& problem) {
+        engine::log::Warning(problem + "; awardCount " + std::to_string(fallback) + " is used");
+        return fallback;
+    };
+    if (config.empty()) return fallback;
+    engine::Json doc;
+    try {
+        doc = engine::ParseJson(config, kConfigSource);
+    } catch (const engine::JsonError& e) {
+        return useDefault(std::string(kConfigSource) + " is not valid JSON (" + e.what() + ")");
+    }
+    if (!doc.is_object())
+        return useDefault(std::string(kConfigSource) + " is a JSON " + doc.type_name() + ", not an object");
+    const auto member = doc.find("awardCount");
+    if (member == doc.end()) return fallback;
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (member->is_number_unsigned() && member->get<std::uint64_t>() >= 1 && member->get<std::uint64_t>() <= most)
+        return static_cast<int>(member->get<std::uint64_t>());
+    return useDefault(std::string(kConfigSource) + "'s awardCount " + member->dump() + " is not a positive integer");
+}
+
+}  // namespace
+
+template <class T>
+engine::Ref<T> GameLogic::Sibling() const {
+    if (auto c = GetComponent<T>()) return c;
+    throw engine::InvalidOperationError("GameLogic needs a " + engine::TypeOf<T>()->name + " beside it");
+}
+
+void GameLogic::Start() {
+    const auto input = GetComponent<GameInput>();
+    if (!input) {
+        engine::log::Warning("GameLogic: no GameInput beside it; a level's end decides nothing");
+        return;
+    }
+    // Weak: the input lives on the same node and must not keep the flow's component alive.
+    const engine::WeakRef<GameLogic> weak(engine::SelfRef(this));
+    input->SetLevelEndHandler([weak] {
+        if (const auto self = weak.Lock()) self->GameOver();
+    });
+}
+
+bool GameLogic::CheckGameOver() const {
+    return Sibling<GameHint>()->CheckGameOver();
+}
+
+void GameLogic::NewGame(bool isStart) {
+    engine::Detach(RunNewGame(isStart));
+}
+
+void GameLogic::ContinueGame() {
+    engine::Detach(RunContinueGame());
+}
+
+void GameLogic::ExitGame() {
+    engine::Detach(RunExitGame());
+}
+
+void GameLogic::NextGame() {
+    Sibling<Game>()->RemoveAllBubbles();
+    Sibling<GameScore>()->LevelUp();
+    if (auto* hud = InGameHud::Current()) hud->ResetScore();
+    NewGame(false);
+}
+
+void GameLogic::ReviveGame() {
+    if (auto* hud = InGameHud::Current()) hud->LockPauseBtn(false);
+    Sibling<GameScore>()->Revive();
+    if (auto* hud = InGameHud::Current()) hud->ResetScore();
+    Sibling<Game>()->RemoveAllBubbles();
+    NewGame(false);
+}
+
+void GameLogic::GameOver() {
+    ClosePanel(PanelName::PAUSE);
+    Sibling<GameHint>()->HintStop();
+    const auto score = Sibling<GameScore>();
+    GameUtils::Log("[GameLogic.GameOver] score: " + std::to_string(score->Score()) +
+                   ", TargetScore: " + std::to_string(score->TargetScore()));
+    if (score->Score() >= score->TargetScore()) {
+        CheckAward();
+        return;
+    }
+    UserData& record = UserData::Instance();
+    record.SetHighestScore(std::max(record.HighestScore(), score->Score()));
+    record.SetState(UserState::REVIVE);
+    if (const auto native = NativeCtrl::Instance())
+        native->LeaderboardsSubmitScore(native->LeaderBoardId(), record.HighestScore(), {});
+    else
+        engine::log::Warning("GameLogic: no NativeCtrl; the highest score goes to no leaderboard");
+    JsonUtil::Instance().Save(DATA::USER);
+    OpenPanel(PanelName::FAIL);
+}
+
+void GameLogic::CheckAward() {
+    // The record's level, as the last save took it from the score.
+    const int level = UserData::Instance().GameLevel();
+    const std::string config = RemoteConfig();
+    GameUtils::Log("[GameLogic CheckAward] config:" + config);
+    const int awardCount = AwardCountOf(config);
+    if ((level - 1) / awardCount >= 1) {
+        SaveRecord(UserState::AWARD);
+        // The panel calls NextGame when the player collects.
+        OpenPanel(PanelName::AWARD);
+        return;
+    }
+    Sibling<Game>()->RemoveAllBubbles();
+    Sibling<GameScore>()->LevelUp();
+    if (auto* hud = InGameHud::Current()) hud->ResetScore();
+    SaveRecord(UserState::IN_GAME);
+    engine::Detach(RunNextLevelAfterAdvert());
+}
+
+engine::Task<> GameLogic::RunNextLevelAfterAdvert() {
+    const auto self = engine::SelfRef(this);
+    // Its own statement: g++ 12 cannot take a string literal inside a co_await expression.
+    engine::Task<int> advert = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_MISSION_END));
+    co_await std::move(advert);
+    co_await RunNewGame(false);
+}
+
+engine::Task<> GameLogic::RunNewGame(bool isStart) {
+    const auto self = engine::SelfRef(this);
+    if (auto* hud = InGameHud::Current()) hud->LockPauseBtn(false);
+    // Items: locked here, until the board has entered.
+    // Tutorial: its check goes here; it lays and plays its own board when the level has one.
+    if (auto* hud = InGameHud::Current()) co_await hud->NewGameAni();
+    Sibling<Game>()->GenBubbles();
+    if (!isStart) SaveRecord(UserState::IN_GAME);
+    co_await EnterBoard();
+}
+
+engine::Task<> GameLogic::RunContinueGame() {
+    const auto self = engine::SelfRef(this);
+    // Items: locked here; they stay locked over the award and fail panels.
+    const UserData& record = UserData::Instance();
+    const UserState state = record.State();
+    // The score first: a random board is drawn for the saved level.
+    Sibling<GameScore>()->ContinueGame();
+    Sibling<Game>()->ContinueGenBubbles(record.SlotsInfo(), state);
+    switch (state) {
+        case UserState::AWARD:
+            OpenPanel(PanelName::AWARD);
+            co_return;
+        case UserState::REVIVE:
+            OpenPanel(PanelName::FAIL);
+            co_return;
+        case UserState::GUIDE:
+            // Tutorial: its check goes here, before the new board.
+            co_await RunNewGame(false);
+            co_return;
+        case UserState::IN_GAME:
+        case UserState::NONE:
+            break;
+    }
+    co_await EnterBoard();
+}
+
+engine::Task<> GameLogic::EnterBoard() {
+    const auto self = engine::SelfRef(this);
+    Sibling<GameHint>()->HintStop();
+    Sibling<GameInput>()->SetCtrlIsLock(true);
+    const auto game = Sibling<Game>();
+    engine::Task<int> entered = GameUtils::Taskify<int>(engine::TypeOf<GameAni>(), "EnterFadeIn",
+                                                        GetComponent<GameAni>(), engine::ArgList{game->startAniDir});
+    co_await std::move(entered);
+    Sibling<GameInput>()->SetCtrlIsLock(false);
+    Sibling<GameHint>()->HintStart();
+    if (auto* hud = InGameHud::Current()) hud->ShowVideoBtn();
+    // Items: unlocked here.
+}
+
+engine::Task<> GameLogic::RunExitGame() {
+    const auto self = engine::SelfRef(this);
+    Sibling<GameInput>()->SetCtrlIsLock(true);
+    Sibling<GameHint>()->HintStop();
+    // Items: the brush and the hammer are cancelled and the items locked here.
+
+    auto* hud = InGameHud::Current();
+    engine::Task<> hudExit = hud ? hud->GameExitAni() : engine::CompletedTask();
+    engine::Task<> boardExit = Sibling<GameAni>()->ExitFadeOut(Dir::UP_RIGHT);
+    engine::Task<> both = engine::WhenAll(std::move(hudExit), std::move(boardExit));
+    co_await std::move(both);
+
+    Sibling<Game>()->RemoveAllBubbles();
+    ClosePanel(PanelName::IN_GAME);
+    engine::Task<int> banner = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_HIDE_BANNER));
+    co_await std::move(banner);
+
+    if (const auto root = UIRoot::Instance()) {
+        engine::Task<int> opened =
+            GameUtils::Taskify<int>(engine::TypeOf<UIRoot>(), "Open", root, engine::ArgList{PanelName::MAIN});
+        co_await std::move(opened);
+    } else {
+        engine::log::Warning("GameLogic: no UIRoot to open MAIN in");
+    }
+
+    if (UserData::Instance().CheckCanSignInToday())
+        OpenPanel(PanelName::SIGN_IN);
+    else if (const auto native = NativeCtrl::Instance())
+        native->OpenRating(true);
+}
+
+}  // namespace gemfall

@@ -1,0 +1,60 @@
+#pragma once
+// The game flow: moves a game from stage to stage (new game, continue, next
+// level, revive, the pass-or-fail decision at a level's end, leaving for the
+// main menu) and writes the saved state at fixed points so that a restarted
+// app resumes where it was. It calls the sibling board components for the
+// rules and never runs them itself.
+//
+// Every stage returns at once; the ones that wait (for a clip, a panel, an
+// advert) run on by themselves and nobody awaits them. A stage keeps this
+// component's memory alive while it waits, and finds its siblings afresh
+// after each wait. Stages are not guarded against being started twice.
+#include "platform/async/Task.h"
+#include "platform/content/Registry.h"
+#include "platform/core/SingleInstance.h"
+
+namespace gemfall {
+
+class GameLogic : public engine::SingleInstance<GameLogic> {
+    GEMFALL_COMPONENT(GameLogic, engine::Component)
+public:
+    // The levels passed without the award panel when the remote configuration
+    // names no valid "awardCount".
+    static constexpr int DEFAULT_AWARD_COUNT = 3;
+
+    // A new random board for the current level, entered with the enter sweep;
+    // saved at once unless `isStart` (the main menu's start: the first move saves).
+    void NewGame(bool isStart);
+    // The saved game: its board, or the award or fail panel it was waiting in.
+    void ContinueGame();
+    // Back to the main menu, then the daily sign-in or the rating prompt. Saves nothing.
+    void ExitGame();
+    // The lost level again from the score it started with, on a new board.
+    void ReviveGame();
+    // The next level on a new board.
+    void NextGame();
+    // The end of a level, once the reward run is over: passed (CheckAward) or lost (fail panel).
+    void GameOver();
+    // After a passed level: the award panel, or the next level at once after an advert.
+    void CheckAward();
+    // No valid group is left on the board.
+    bool CheckGameOver() const;
+
+protected:
+    // Hands the tap turn's level end to GameOver.
+    void Start() override;
+
+private:
+    engine::Task<> RunNewGame(bool isStart);
+    engine::Task<> RunContinueGame();
+    engine::Task<> RunExitGame();
+    engine::Task<> RunNextLevelAfterAdvert();
+    // Input locked and the hint stopped while the board enters; then play.
+    engine::Task<> EnterBoard();
+
+    // The sibling component; throws engine::InvalidOperationError naming it when there is none.
+    template <class T>
+    engine::Ref<T> Sibling() const;
+};
+
+}  // namespace gemfall
