@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "native/Advert.h"
-#include "native/DataFile.h"
+#include "platform/storage/WholeFile.h"
 #include "native/LocalLeaderboard.h"
 #include "native/NativeCtrl.h"
 #include "platform/storage/DataDir.h"
@@ -154,7 +154,7 @@ void DesktopNative::ShowAdvert(const std::string& key) {
 
 std::string DesktopNative::ReadRemoteConfig() const {
     try {
-        const std::optional<std::string> text = ReadDataFile(engine::DataDir() / kRemoteConfigFileName);
+        const std::optional<std::string> text = engine::ReadWholeFile(engine::DataDir() / kRemoteConfigFileName);
         return text.value_or(std::string());
     } catch (const std::exception& e) {
         engine::log::Warning(std::string(e.what()) + "; the remote configuration is empty");

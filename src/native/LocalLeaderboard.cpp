@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "native/DataFile.h"
+#include "platform/storage/WholeFile.h"
 #include "platform/storage/StorageError.h"
 #include "platform/time/Calendar.h"
 #include "platform/time/WallClock.h"
@@ -42,7 +42,7 @@ LocalLeaderboard::LocalLeaderboard(fs::path file) : file_(std::move(file)) {
 }
 
 void LocalLeaderboard::Load() {
-    const std::optional<std::string> text = ReadDataFile(file_);
+    const std::optional<std::string> text = engine::ReadWholeFile(file_);
     if (!text) return;
     std::map<std::string, Board, std::less<>> boards;
     try {
@@ -87,7 +87,7 @@ void LocalLeaderboard::Write() const {
         for (const Entry& e : board.recent) recent.push_back({{"score", e.score}, {"time", e.time}});
         boards[key] = {{"best", board.best}, {"recent", std::move(recent)}};
     }
-    WriteDataFileAtomically(file_, engine::Json{{"boards", std::move(boards)}}.dump(2) + "\n");
+    engine::WriteFileAtomically(file_, engine::Json{{"boards", std::move(boards)}}.dump(2) + "\n");
 }
 
 }  // namespace gemfall

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "native/DataFile.h"
+#include "platform/storage/WholeFile.h"
 #include "platform/storage/StorageError.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
@@ -14,7 +14,7 @@ NativeSettings NativeSettings::Load(const std::filesystem::path& dir) {
     NativeSettings settings;
     const std::filesystem::path file = dir / kFileName;
     try {
-        const std::optional<std::string> text = ReadDataFile(file);
+        const std::optional<std::string> text = engine::ReadWholeFile(file);
         if (!text) return settings;
         const engine::Json document = engine::ParseJson(*text, file.string());
         std::string id = engine::GetString(document, "leaderboardId", file.string(), settings.leaderboardId);

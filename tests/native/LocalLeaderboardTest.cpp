@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "NativeTestSupport.h"
-#include "native/DataFile.h"
+#include "platform/storage/WholeFile.h"
 #include "native/LocalLeaderboard.h"
 #include "platform/storage/StorageError.h"
 #include "platform/time/WallClock.h"
@@ -73,7 +73,7 @@ TEST_F(LocalLeaderboardTest, ADamagedFileIsMovedAsideAndTheBoardStartsEmpty) {
             const std::string name = e.path().filename().string();
             if (name.starts_with("leaderboard.json.damaged-")) {
                 ++aside;
-                EXPECT_EQ(ReadDataFile(e.path()), text);
+                EXPECT_EQ(engine::ReadWholeFile(e.path()), text);
             }
         }
         EXPECT_EQ(aside, 1) << text;

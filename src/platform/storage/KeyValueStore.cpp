@@ -1,8 +1,5 @@
 #include "platform/storage/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "platform/storage/DataDir.h"
+#include "platform/storage/WholeFile.h"
 #include "platform/time/Calendar.h"
 #include "platform/time/WallClock.h"
 #include "platform/util/Json.h"
@@ -21,62 +19,6 @@ namespace engine {
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string Reason(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int Get() const noexcept { return fd_; }
-    // Closes now so the caller sees the error; 0 or errno.
-    int Close() noexcept {
-        const int result = ::close(std::exchange(fd_, -1));
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-// The file's bytes, nullopt when it does not exist; other failures throw.
-std::optional<std::string> ReadFile(const fs::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw StorageError("cannot read " + file.string() + ": " + Reason(errno));
-    }
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n == 0) return text;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw StorageError("cannot read " + file.string() + ": " + Reason(errno));
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-// 0 or errno.
-int WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
 
 std::string TimeStamp() {
     const CalendarDate d = CalendarFromFileTime(WallClock::NowUtcFileTime());
@@ -156,7 +98,7 @@ void KeyValueStore::DeleteAll() {
 }
 
 void KeyValueStore::Load() {
-    const std::optional<std::string> text = ReadFile(file_);
+    const std::optional<std::string> text = ReadWholeFile(file_);
     if (!text) return;
     Json document;
     try {
@@ -195,34 +137,6 @@ void KeyValueStore::Persist(bool changed) {
     unsaved_ = false;
 }
 
-void KeyValueStore::Write() const {
-    const auto fail = [this](const std::string& reason) {
-        return StorageError("cannot write " + file_.string() + ": " + reason);
-    };
-    const fs::path dir = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) throw fail("cannot create " + dir.string() + ": " + ec.message());
-
-    const std::string text = Json(values_).dump(2) + "\n";
-    std::string tempName = (dir / (file_.filename().string() + ".tmp-XXXXXX")).string();
-    FileDescriptor fd(::mkstemp(tempName.data()));
-    if (fd.Get() < 0) throw fail("cannot create a temporary file in " + dir.string() + ": " + Reason(errno));
-
-    // The rename publishes the new text only once it is on the disk, so a crash
-    // leaves either the old file or the new one, never a torn one.
-    int error = WriteAll(fd.Get(), text);
-    if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
-    if (const int closeError = fd.Close(); error == 0) error = closeError;
-    if (error == 0 && ::rename(tempName.c_str(), file_.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(tempName.c_str());
-        throw fail(Reason(error));
-    }
-    // Makes the rename itself durable. Some file systems cannot sync a
-    // directory; the data is already in place, so a failure here is ignored.
-    FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.Get() >= 0) (void)::fsync(dirFd.Get());
-}
+void KeyValueStore::Write() const { WriteFileAtomically(file_, Json(values_).dump(2) + "\n"); }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "native/DataFile.h"
+#include "platform/storage/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include "platform/storage/StorageError.h"
 
-namespace gemfall {
+namespace engine {
 
 namespace {
 namespace fs = std::filesystem;
@@ -48,11 +48,11 @@ int WriteAll(int fd, std::string_view data) {
 }
 }  // namespace
 
-std::optional<std::string> ReadDataFile(const fs::path& file) {
+std::optional<std::string> ReadWholeFile(const fs::path& file) {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) {
         if (errno == ENOENT) return std::nullopt;
-        throw engine::StorageError("cannot read " + file.string() + ": " + Reason(errno));
+        throw StorageError("cannot read " + file.string() + ": " + Reason(errno));
     }
     std::string text;
     char buffer[16384];
@@ -61,15 +61,15 @@ std::optional<std::string> ReadDataFile(const fs::path& file) {
         if (n == 0) return text;
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw engine::StorageError("cannot read " + file.string() + ": " + Reason(errno));
+            throw StorageError("cannot read " + file.string() + ": " + Reason(errno));
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
 }
 
-void WriteDataFileAtomically(const fs::path& file, std::string_view text) {
+void WriteFileAtomically(const fs::path& file, std::string_view text) {
     const auto fail = [&file](const std::string& reason) {
-        return engine::StorageError("cannot write " + file.string() + ": " + reason);
+        return StorageError("cannot write " + file.string() + ": " + reason);
     };
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code ec;
@@ -92,4 +92,4 @@ void WriteDataFileAtomically(const fs::path& file, std::string_view text) {
     if (dirFd.Get() >= 0) (void)::fsync(dirFd.Get());
 }
 
-}  // namespace gemfall
+}  // namespace engine
