@@ -1,7 +1,7 @@
 // Group scans on boards of real pieces: one board-wide group scanned from a
-// corner, and the whole-board search that scans from every slot of a random
-// board (what the valid-group search does). Counters give the cost per cell,
-// so sizes compare directly.
+// corner (the longest scan), and one tap's scan on a random board from each
+// slot in turn (mostly small groups, so mostly the fixed cost of a scan).
+// Counters give the cost per cell, so sizes compare directly.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -59,20 +59,22 @@ void BM_ScanBoardWideGroup(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanBoardWideGroup)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-void BM_ScanEverySlotOfARandomBoard(benchmark::State& state) {
+void BM_ScanOneSlotOfARandomBoard(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     Board& b = BoardOf(side, false);
+    const auto& slots = b.game->Slots();
+    size_t next = 0;
+    size_t members = 0;
     for (auto _ : state) {
-        size_t largest = 0;
-        for (const auto& slot : b.game->Slots()) {
-            const auto group = b.game->ScanGroupForSlot(slot, nullptr);
-            if (group && group->size() > largest) largest = group->size();
-        }
-        benchmark::DoNotOptimize(largest);
+        auto group = b.game->ScanGroupForSlot(slots[next], nullptr);
+        members += group ? group->size() : 0;
+        benchmark::DoNotOptimize(group);
+        if (++next == slots.size()) next = 0;
     }
     SetPerCell(state, static_cast<double>(side) * side);
+    state.counters["members"] = benchmark::Counter(static_cast<double>(members), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ScanEverySlotOfARandomBoard)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOneSlotOfARandomBoard)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Baseline: reading each piece's colour once, in slot order. What a scan of
 // a large board costs beyond this is the scan's own.

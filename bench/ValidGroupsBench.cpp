@@ -1,11 +1,16 @@
 // The whole valid-group search on boards of real pieces: a random board (what
 // play sees), one board-wide group (fewest scans, longest one), and a two-colour
 // checkerboard (no group at all: one scan per slot, the most scans there are).
-// Counters give the cost per cell, so sizes compare directly.
+// Counters give the cost per cell, so sizes compare directly. A small random
+// board searched over and over is partly learnt by the branch predictor, so it
+// looks cheaper per cell than a large one; the fresh-board case searches a
+// different random board each time, as play does, about 25,000 cells in all.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "BoardBenchSupport.h"
 #include "board/Game.h"
@@ -73,11 +78,36 @@ void Search(benchmark::State& state, Layout layout) {
         benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_ValidGroupsFreshRandomBoard(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    static std::map<int, std::vector<std::unique_ptr<Board>>> pools;
+    auto& pool = pools[side];
+    if (pool.empty()) {
+        engine::RandomService::Seed(12345);
+        for (int i = 0; i < std::max(1, 25'000 / (side * side)); ++i) {
+            pool.push_back(std::make_unique<Board>(side));
+            pool.back()->game->GenBubbles();
+        }
+        engine::RandomService::UseClock();
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        auto found = pool[next]->hint->getValidGroups();
+        benchmark::DoNotOptimize(found);
+        if (++next == pool.size()) next = 0;
+    }
+    state.counters["boards"] = static_cast<double>(pool.size());
+    state.counters["time_per_cell"] = benchmark::Counter(static_cast<double>(side) * side,
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
 void BM_ValidGroupsRandomBoard(benchmark::State& state) { Search(state, Layout::Random); }
 void BM_ValidGroupsOneColour(benchmark::State& state) { Search(state, Layout::OneColour); }
 void BM_ValidGroupsCheckerboard(benchmark::State& state) { Search(state, Layout::Checkerboard); }
 
 BENCHMARK(BM_ValidGroupsRandomBoard)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidGroupsFreshRandomBoard)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValidGroupsOneColour)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValidGroupsCheckerboard)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -190,8 +190,8 @@ BubbleSlotPtr Game::GetSlotByCoord(SlotCoord coord) const {
 
 std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlotPtr& slot,
                                                                  const BubbleMapSelector& selector) const {
-    if (!slot || !slot->GetPiece() || !InGrid(slot->Coord().x, slot->Coord().y)) return std::nullopt;
-    ScanMap map = MapForScan();
+    if (!slot || !slot->GetPiece() || !InGrid(slot->Coord().x, slot->Coord().y) || slots.empty()) return std::nullopt;
+    ScanMap map = MapForScan(false);
     const auto cells = ScanGroupCells(*slot, slot->Coord(), slot->GetPiece()->GetBubbleType(), selector, map);
     std::vector<BubbleSlotPtr> group;
     group.reserve(cells.size());
@@ -200,38 +200,47 @@ std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlo
     return group;
 }
 
-Game::ScanMap Game::MapForScan() const {
+std::int8_t Game::ScanMap::CellOf(const BubbleSlot::Occupant& record, std::uint64_t destroyed) noexcept {
+    if (!record.piece) return kEmpty;
+    // A piece seen alive since the last destruction anywhere is still alive; until a scan
+    // needs to know otherwise, its memory, scattered over the heap, is left unread.
+    const int unconfirmed = record.aliveAt == destroyed ? 0 : kUnconfirmed;
+    return static_cast<std::int8_t>(ToInt(record.color) + unconfirmed);
+}
+
+Game::ScanMap Game::MapForScan(bool readAll) const {
     static_assert(ToInt(BubbleType::NONE) > ScanMap::kTaken &&
-                  ToInt(BubbleType::SIZE) + ScanMap::kUnconfirmed <= INT8_MAX);
-    const int columns = std::max(0, xCount);
-    const int rows = std::max(0, yCount);
+                  ToInt(BubbleType::SIZE) + ScanMap::kUnconfirmed < ScanMap::kUnread);
+    // Before the first frame there are no slots, and no records to read.
+    const int columns = slots.empty() ? 0 : std::max(0, xCount);
+    const int rows = slots.empty() ? 0 : std::max(0, yCount);
     ScanMap map{columns + 2, std::vector<std::int8_t>(static_cast<size_t>((columns + 2) * (rows + 2)), ScanMap::kEmpty),
-                std::vector<SlotCoord>(slots.size())};
+                std::make_unique_for_overwrite<SlotCoord[]>(slots.size())};
     const std::uint64_t destroyed = engine::Object::DestroyedCount();
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x) {
-            const BubbleSlot::Occupant& cell = occupants[static_cast<size_t>(x + y * xCount)];
-            if (!cell.piece) continue;
-            const int unconfirmed = cell.aliveAt == destroyed ? 0 : ScanMap::kUnconfirmed;
-            map.At({x, y}) = static_cast<std::int8_t>(ToInt(cell.color) + unconfirmed);
+    for (int y = 0; y < rows; ++y) {
+        std::int8_t* const row = &map.At({0, y});
+        if (!readAll) {
+            std::fill_n(row, columns, ScanMap::kUnread);
+            continue;
         }
+        const BubbleSlot::Occupant* const records = &occupants[static_cast<size_t>(y * xCount)];
+        for (int x = 0; x < columns; ++x) row[x] = ScanMap::CellOf(records[x], destroyed);
+    }
     return map;
 }
 
-bool Game::Confirm(ScanMap& map, SlotCoord at) const {
+std::int8_t Game::Settle(ScanMap& map, SlotCoord at, std::optional<BubbleType> wanted) const {
     std::int8_t& cell = map.At(at);
     // Only liveness caches are written through this.
     BubbleSlot::Occupant& record = occupants[static_cast<size_t>(at.x + at.y * xCount)];
+    if (cell == ScanMap::kUnread) cell = ScanMap::CellOf(record, engine::Object::DestroyedCount());
+    if (cell < ScanMap::kUnsettled || (wanted && cell != ToInt(*wanted) + ScanMap::kUnconfirmed)) return cell;
     if (!record.piece->IsAlive()) {
         record.piece = nullptr;  // dead for good: it reads as empty from now on
-        cell = ScanMap::kEmpty;
-        return false;
+        return cell = ScanMap::kEmpty;
     }
-    // Alive until the next destruction anywhere; until then its memory, scattered over
-    // the heap, is left unread.
     record.aliveAt = engine::Object::DestroyedCount();
-    cell = static_cast<std::int8_t>(cell - ScanMap::kUnconfirmed);
-    return true;
+    return cell = static_cast<std::int8_t>(cell - ScanMap::kUnconfirmed);
 }
 
 std::span<const SlotCoord> Game::ScanGroupCells(const BubbleSlot& origin, SlotCoord at, BubbleType color,
@@ -239,29 +248,37 @@ std::span<const SlotCoord> Game::ScanGroupCells(const BubbleSlot& origin, SlotCo
     // Layer by layer is the same as one queue with a mark set on entry: the
     // queue is the result, and a mark stands for "already in the result or in
     // the next frontier". Taken, empty, off the board and other colours all
-    // fail one test of one byte; records are read only to confirm a piece.
+    // fail one test of one byte; records and pieces are read only when unsettled.
     const auto wanted = static_cast<std::int8_t>(ToInt(color));
-    const auto unconfirmed = static_cast<std::int8_t>(wanted + ScanMap::kUnconfirmed);
+    const std::uint64_t destroyed = engine::Object::DestroyedCount();
     const std::ptrdiff_t stride = map.stride;
     std::ptrdiff_t steps[std::size(kDirections)];
     for (size_t k = 0; k < std::size(kDirections); ++k) steps[k] = kDirections[k].x + kDirections[k].y * stride;
     std::int8_t* const cells = map.cells.data();
-    SlotCoord* const queue = map.queue.data();
+    SlotCoord* const queue = map.queue.get();
     size_t size = 0;
     queue[size++] = at;
     map.At(at) = ScanMap::kTaken;
     for (size_t i = 0; i < size; ++i) {
         const SlotCoord from = queue[i];
         const std::ptrdiff_t base = (from.y + 1) * stride + from.x + 1;
-        for (size_t k = 0; k < std::size(kDirections); ++k) {
+        // Unrolled by hand: the compiler unrolls it or not on small changes elsewhere, and
+        // rolled it costs a good part of the scan on large boards.
+        const auto visit = [&](size_t k) {
             std::int8_t& cell = cells[base + steps[k]];
-            const SlotCoord next{from.x + kDirections[k].x, from.y + kDirections[k].y};
-            if (cell == unconfirmed) Confirm(map, next);
-            if (cell != wanted) continue;
-            if (selector && !selector(origin, *slots[static_cast<size_t>(next.x + next.y * xCount)])) continue;
+            const auto next = [&] { return SlotCoord{from.x + kDirections[k].x, from.y + kDirections[k].y}; };
+            if (cell == ScanMap::kUnread)
+                cell = ScanMap::CellOf(occupants[static_cast<size_t>(next().x + next().y * xCount)], destroyed);
+            if (cell != wanted && (cell < ScanMap::kUnsettled || Settle(map, next(), color) != wanted)) return;
+            if (selector && !selector(origin, *slots[static_cast<size_t>(next().x + next().y * xCount)])) return;
             cell = ScanMap::kTaken;
-            queue[size++] = next;
-        }
+            queue[size++] = next();
+        };
+        static_assert(std::size(kDirections) == 4);
+        visit(0);
+        visit(1);
+        visit(2);
+        visit(3);
     }
     return {queue, size};
 }

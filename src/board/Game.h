@@ -96,33 +96,40 @@ private:
     // Its search for every group shares one ScanMap across the scans.
     friend class GameHint;
 
-    // A search's working copy of the slot records, a byte per slot in a frame of empty cells
-    // (so neighbours need no bounds test): the occupant's colour (plus kUnconfirmed until its
-    // piece is seen alive), kEmpty, or kTaken once a scan has made the slot a member, so
-    // scans sharing a map skip each other's members.
+    // A scan's working copy of the slot records, a byte per slot in a frame of empty cells (so
+    // neighbours need no bounds test): the occupant's colour once its piece is known alive, that
+    // plus kUnconfirmed until then, kUnread before its record is read, kEmpty, or kTaken once a
+    // scan has made the slot a member, so scans sharing a map skip each other's members.
     struct ScanMap {
         static constexpr std::int8_t kEmpty = -128;
         static constexpr std::int8_t kTaken = -127;
         static constexpr std::int8_t kUnconfirmed = 32;
+        static constexpr std::int8_t kUnread = 127;
+        // This and above: the record or the piece is still to be read.
+        static constexpr std::int8_t kUnsettled = kUnconfirmed + ToInt(BubbleType::NONE);
         std::ptrdiff_t stride = 0;  // xCount + 2
         std::vector<std::int8_t> cells;
-        std::vector<SlotCoord> queue;  // one entry per slot
+        std::unique_ptr<SlotCoord[]> queue;  // room for every slot, uninitialised
 
         std::int8_t& At(SlotCoord c) noexcept { return cells[static_cast<size_t>((c.y + 1) * stride + c.x + 1)]; }
+        // `record` as a cell, its piece unconfirmed unless seen alive since `destroyed` destructions.
+        static std::int8_t CellOf(const BubbleSlot::Occupant& record, std::uint64_t destroyed) noexcept;
     };
-    // The records as they stand.
-    ScanMap MapForScan() const;
+    // A map of this board: every record read now, for a search of the whole board, or each one
+    // when a scan first reaches its slot, so that one scan costs little more than its group.
+    ScanMap MapForScan(bool readAll) const;
     // Whether the slot at `at` holds a live piece that no scan of `map` has taken, and its
     // colour in `color` when so. Inline, and no optional: the search asks this of every slot.
     bool FreePiece(ScanMap& map, SlotCoord at, BubbleType& color) const {
-        const std::int8_t cell = map.At(at);
+        std::int8_t cell = map.At(at);
+        if (cell >= ScanMap::kUnsettled) cell = Settle(map, at, std::nullopt);
         if (cell == ScanMap::kEmpty || cell == ScanMap::kTaken) return false;
-        if (cell >= ScanMap::kUnconfirmed + ToInt(BubbleType::NONE) && !Confirm(map, at)) return false;
-        color = static_cast<BubbleType>(map.At(at));
+        color = static_cast<BubbleType>(cell);
         return true;
     }
-    // Settles the unconfirmed cell at `at` to its colour if its piece is alive (true), else to empty.
-    bool Confirm(ScanMap& map, SlotCoord at) const;
+    // Reads the record of an unread cell at `at`, then confirms its piece alive if unconfirmed
+    // and of colour `wanted` (any colour for none). Returns the cell.
+    std::int8_t Settle(ScanMap& map, SlotCoord at, std::optional<BubbleType> wanted) const;
     // ScanGroupForSlot's group of `origin`, at `at` and with a live piece of `color`, as
     // coordinates in the same order; each member is taken in `map`. Valid until the next scan.
     std::span<const SlotCoord> ScanGroupCells(const BubbleSlot& origin, SlotCoord at, BubbleType color,

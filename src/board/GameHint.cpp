@@ -59,7 +59,7 @@ std::vector<GameHint::Group> GameHint::getValidGroups() const {
     // A group scans to the same members from any of them, so a slot taken by
     // any scan is done with, valid group or not: one scan per group, all on
     // one map, which keeps the search linear in the board's size.
-    Game::ScanMap map = game->MapForScan();
+    Game::ScanMap map = game->MapForScan(true);
     const BubbleMapSelector anyNeighbour;
     // Coordinates counted along, not read from the slots: most slots are skipped.
     SlotCoord at{-1, 0};

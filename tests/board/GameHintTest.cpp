@@ -3,7 +3,9 @@
 // and HintStop leaving pieces that are not hinting alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,6 +156,72 @@ TEST_F(GameHintTest, PiecesInAnyStateStillFormGroups) {
     PieceAt(2, 1)->UpdateBubbleState(BubbleState::DROP);
     EXPECT_EQ(ValidGroupCoords(), (std::vector<Coords>{{{0, 1}, {1, 1}, {2, 1}}}));
     EXPECT_FALSE(hint->CheckGameOver());
+}
+
+// Valid groups the plain way: one scan of its own from each slot that no
+// earlier scan reached, in slot order.
+std::vector<Coords> PlainValidGroups(const Game& game, std::size_t threshold) {
+    std::vector<Coords> out;
+    std::set<std::pair<int, int>> reached;
+    for (const auto& slot : game.Slots()) {
+        if (reached.contains({slot->Coord().x, slot->Coord().y})) continue;
+        const auto group = game.ScanGroupForSlot(slot, nullptr);
+        if (!group) continue;
+        Coords coords;
+        for (const auto& member : *group) {
+            reached.insert({member->Coord().x, member->Coord().y});
+            coords.push_back(member->Coord());
+        }
+        if (coords.size() >= threshold) out.push_back(coords);
+    }
+    return out;
+}
+
+struct LargeBoardCase {
+    const char* name;
+    int columns;
+    int rows;
+    int colours;
+    int holeOdds;  // one cell in this many is empty
+    int dead;      // pieces destroyed in place afterwards
+    int connect;
+};
+
+// The search shares its marks across scans; on large boards with holes and
+// destroyed pieces it must still find exactly what separate scans find.
+TEST_F(GameHintTest, ValidGroupsOfLargeBoardsMatchSeparateScans) {
+    const std::vector<LargeBoardCase> cases = {
+        {"wide, many small groups", 31, 7, 4, 10, 0, 3},
+        {"holes and destroyed pieces", 23, 17, 3, 6, 30, 3},
+        {"pairs count", 13, 11, 5, 8, 4, 2},
+        {"every piece is a group", 9, 9, 3, 5, 3, 1},
+        {"large groups only", 26, 19, 2, 9, 0, 8},
+    };
+    std::mt19937 rng(20240612);
+    const auto draw = [&rng](int below) { return rng() % static_cast<std::uint32_t>(below); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows(static_cast<size_t>(c.rows), std::string(static_cast<size_t>(c.columns), '.'));
+        for (auto& row : rows)
+            for (char& cell : row)
+                if (draw(c.holeOdds) != 0) cell = "BGOPR"[draw(c.colours)];
+        Board(rows, c.connect);
+        for (int i = 0; i < c.dead; ++i)
+            engine::Node::DestroyImmediate(game->Slots()[draw(c.columns * c.rows)]->GetBubble());
+        const auto expected = PlainValidGroups(*game, static_cast<std::size_t>(c.connect));
+        ASSERT_FALSE(expected.empty());
+        const auto groups = ValidGroupCoords();
+        EXPECT_EQ(Describe(groups), Describe(expected));
+    }
+}
+
+// Before its first frame the board has no slots, whatever its size says.
+TEST_F(GameHintTest, NoGroupsBeforeTheBoardIsBuilt) {
+    const auto node = engine::Node::Create("Unbuilt", scene.Root());
+    node->AddComponent<Game>();
+    const auto unbuilt = node->AddComponent<GameHint>();
+    EXPECT_TRUE(unbuilt->getValidGroups().empty());
+    EXPECT_TRUE(unbuilt->CheckGameOver());
 }
 
 TEST_F(GameHintTest, NoGroupsWithoutABoardBeside) {

@@ -2,9 +2,13 @@
 // membership rules, and how a neighbour selector bounds the group.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardTestSupport.h"
@@ -212,6 +216,77 @@ TEST_F(Scan, ChangesNoSlotOrPiece) {
     }
     EXPECT_EQ(PieceAt(1, 1)->State(), BubbleState::HANG);
     EXPECT_EQ(PieceAt(0, 0)->State(), BubbleState::NORMAL);
+}
+
+// ------------------------------------------------------------ large boards
+
+// The scan's contract written the plain way, from the slots and pieces alone:
+// a queue, a set of the slots already queued, neighbours right, left, up, down.
+std::optional<std::vector<SlotCoord>> PlainScan(const Game& game, SlotCoord start, const BubbleMapSelector& selector) {
+    const auto first = game.GetSlotByCoord(start);
+    if (!first || !first->GetPiece()) return std::nullopt;
+    const BubbleType colour = first->GetPiece()->GetBubbleType();
+    std::vector<SlotCoord> queue{start};
+    std::set<std::pair<int, int>> queued{{start.x, start.y}};
+    for (size_t i = 0; i < queue.size(); ++i)
+        for (const SlotCoord d : {SlotCoord{1, 0}, SlotCoord{-1, 0}, SlotCoord{0, 1}, SlotCoord{0, -1}}) {
+            const SlotCoord n{queue[i].x + d.x, queue[i].y + d.y};
+            const auto slot = game.GetSlotByCoord(n);
+            if (!slot || !slot->GetPiece() || slot->GetPiece()->GetBubbleType() != colour) continue;
+            if (queued.contains({n.x, n.y}) || (selector && !selector(*first, *slot))) continue;
+            queued.insert({n.x, n.y});
+            queue.push_back(n);
+        }
+    return queue;
+}
+
+struct LargeBoardCase {
+    std::string name;
+    int columns;
+    int rows;
+    int colours;
+    int holeOdds;  // one cell in this many is empty
+    int dead;      // pieces destroyed in place afterwards
+    bool tapSelector;
+};
+
+// Non-square boards reach every edge and the frame around them; destroyed
+// pieces make every cached liveness stale at once.
+TEST_F(Scan, MatchesAPlainScanFromEverySlotOfLargeBoards) {
+    const std::vector<LargeBoardCase> cases = {
+        {"wide, two colours", 37, 3, 2, 9, 0, false},
+        {"tall, three colours", 4, 41, 3, 5, 0, false},
+        {"one column", 1, 30, 2, 6, 0, false},
+        {"one row", 30, 1, 2, 6, 3, false},
+        {"destroyed pieces", 23, 17, 3, 7, 25, false},
+        {"selector on mixed states", 19, 13, 2, 8, 5, true},
+    };
+    std::mt19937 rng(20240611);
+    const BubbleState states[] = {BubbleState::NORMAL, BubbleState::DROP, BubbleState::HANG, BubbleState::ELIMINATE};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeBoard(c.columns, c.rows);
+        const auto draw = [&rng](int below) { return rng() % static_cast<std::uint32_t>(below); };
+        std::vector<std::string> rows(static_cast<size_t>(c.rows), std::string(static_cast<size_t>(c.columns), '.'));
+        for (auto& row : rows)
+            for (char& cell : row)
+                if (draw(c.holeOdds) != 0) cell = "BGOPR"[draw(c.colours)];
+        Lay(rows);
+        for (int i = 0; i < c.dead; ++i)
+            engine::Node::DestroyImmediate(game->Slots()[draw(c.columns * c.rows)]->GetBubble());
+        if (c.tapSelector)
+            for (const auto& slot : game->Slots())
+                if (const auto piece = slot->GetPiece()) piece->UpdateBubbleState(states[draw(static_cast<int>(std::size(states)))]);
+        const BubbleMapSelector selector = c.tapSelector ? BubbleMapSelector(TapSelector) : nullptr;
+        for (const auto& slot : game->Slots()) {
+            const auto expected = Describe(PlainScan(*game, slot->Coord(), selector));
+            const auto actual = Describe(CoordsOf(game->ScanGroupForSlot(slot, selector)));
+            if (actual == expected) continue;
+            ADD_FAILURE() << "from (" << slot->Coord().x << "," << slot->Coord().y << ")\n  got      " << actual
+                          << "\n  expected " << expected;
+            break;
+        }
+    }
 }
 
 }  // namespace
