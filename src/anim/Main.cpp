@@ -1,5 +1,6 @@
 #include "anim/Main.h"
 
+#include "native/NativeCtrl.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/TweenManager.h"
@@ -19,6 +20,8 @@ void Main::Start() {
     Screen::SetAutorotateTo(ScreenOrientation::PortraitUpsideDown, false);
     Screen::SetAutorotateTo(ScreenOrientation::LandscapeLeft, false);
     Screen::SetAutorotateTo(ScreenOrientation::LandscapeRight, false);
+    // A scene without the native bridge (tests, tools) has no splash to hide.
+    if (const auto native = NativeCtrl::Instance()) native->HideSplashView();
 }
 
 }  // namespace gemfall

@@ -6,12 +6,17 @@
 
 #include "anim/MainCam.h"
 #include "app/GameApp.h"
+#include "board/Game.h"
+#include "board/GameInput.h"
+#include "board/GameScore.h"
 #include "common/Types.h"
+#include "piece/Bubble.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldRenderer.h"
@@ -20,6 +25,8 @@
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "services/UserData.h"
+#include "ui/UIRoot.h"
 
 namespace gemfall::app {
 
@@ -40,6 +47,18 @@ bool WantsPictures(const Options& o, const std::vector<ScriptLine>& script) {
     for (const auto& l : script)
         if (std::holds_alternative<Screenshot>(l.command)) return true;
     return false;
+}
+
+// The board of this scene: a Game whose slots are built.
+engine::Ref<Game> Board() {
+    auto game = Game::Instance();
+    return game && !game->Slots().empty() ? game : nullptr;
+}
+
+engine::Ref<Game> RequireBoard(const char* command) {
+    auto game = Board();
+    if (!game) throw ScriptError(std::string(command) + ": there is no board yet (start or continue a game first)");
+    return game;
 }
 
 }  // namespace
@@ -75,7 +94,7 @@ int HeadlessRunner::Run() {
     }
     for (const auto& line : script_) {
         try {
-            Execute(line);
+            Execute(line.command);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "gemfall: %s:%d: %s\n", options_.script.c_str(), line.number, e.what());
             return 1;
@@ -86,7 +105,7 @@ int HeadlessRunner::Run() {
     return 0;
 }
 
-void HeadlessRunner::Execute(const ScriptLine& line) {
+void HeadlessRunner::Execute(const ScriptCommand& command) {
     std::visit(
         [this](const auto& c) {
             using C = std::decay_t<decltype(c)>;
@@ -99,7 +118,9 @@ void HeadlessRunner::Execute(const ScriptLine& line) {
             } else if constexpr (std::is_same_v<C, app::TapButton>) {
                 TapButton(c.handler);
             } else if constexpr (std::is_same_v<C, TapSlot>) {
-                throw ScriptError("tap-slot: there is no board in this scene");
+                Tap(SlotScreenPoint(c.x, c.y));
+            } else if constexpr (std::is_same_v<C, app::WaitIdle>) {
+                WaitIdle(c.maxSeconds);
             } else if constexpr (std::is_same_v<C, app::Screenshot>) {
                 Screenshot(c.path);
             } else if constexpr (std::is_same_v<C, Dump>) {
@@ -110,7 +131,7 @@ void HeadlessRunner::Execute(const ScriptLine& line) {
                 quit_ = true;
             }
         },
-        line.command);
+        command);
 }
 
 void HeadlessRunner::Tap(engine::Vec2 screenPx) {
@@ -139,6 +160,48 @@ void HeadlessRunner::TapButton(const std::string& handler) {
     throw ScriptError("tap-button: no visible, interactable button is bound to " + handler);
 }
 
+engine::Vec2 HeadlessRunner::SlotScreenPoint(int x, int y) const {
+    const auto game = RequireBoard("tap-slot");
+    const auto slot = game->GetSlotByCoord({x, y});
+    if (!slot)
+        throw ScriptError("tap-slot: (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
+                          std::to_string(game->xCount) + " x " + std::to_string(game->yCount) + " board");
+    const auto cam = engine::Camera::Main();
+    if (!cam || !game->bubbleRoot) throw ScriptError("tap-slot: the scene has no main camera or board root");
+    const engine::Vec2 local = slot->Position();
+    const engine::Vec2 px = cam->WorldToScreen(game->bubbleRoot->TransformPoint({local.x, local.y, 0}));
+    if (px.x < 0 || px.y < 0 || px.x >= engine::Screen::Width() || px.y >= engine::Screen::Height())
+        throw ScriptError("tap-slot: slot (" + std::to_string(x) + ", " + std::to_string(y) + ") is off the screen");
+    return px;
+}
+
+bool HeadlessRunner::BoardIsIdle() const {
+    const auto game = Board();
+    if (!game || !game->bubbleRoot) return false;
+    std::vector<engine::Ref<Bubble>> pieces;
+    game->bubbleRoot->GetComponentsInChildren(pieces, true);
+    size_t inSlots = 0;
+    for (const auto& slot : game->Slots()) {
+        const auto& piece = slot->GetPiece();
+        if (!piece) continue;
+        ++inSlots;
+        if (piece->State() != BubbleState::NORMAL && piece->State() != BubbleState::HINT) return false;
+    }
+    // A piece that has left its slot is still bursting or falling.
+    return pieces.size() == inSlots;
+}
+
+void HeadlessRunner::WaitIdle(double maxSeconds) {
+    RequireBoard("wait-idle");
+    const double until = engine::Time::GameTime() + maxSeconds;
+    // One frame at least, so a tap just made has begun its turn.
+    do {
+        scene_->RunFrame();
+        if (BoardIsIdle()) return;
+    } while (engine::Time::GameTime() < until);
+    throw ScriptError("wait-idle: the board did not settle within " + std::to_string(maxSeconds) + " s");
+}
+
 void HeadlessRunner::Screenshot(const std::string& path) {
     if (!device_) throw ScriptError("screenshot: no picture device");
     auto& world = scene_->Service<engine::WorldRenderer>();
@@ -152,6 +215,8 @@ void HeadlessRunner::Screenshot(const std::string& path) {
 engine::Json HeadlessRunner::DumpState() const {
     engine::Json j;
     j["panels"] = engine::Json::array();
+    if (const auto ui = UIRoot::Instance())
+        for (const PanelName p : ui->OpenPanels()) j["panels"].push_back(std::string(ToString(p)));
     j["frame"] = scene_->Frame();
     j["gameTime"] = engine::Time::GameTime();
     j["screen"] = {engine::Screen::Width(), engine::Screen::Height()};
@@ -165,6 +230,28 @@ engine::Json HeadlessRunner::DumpState() const {
     std::vector<engine::Ref<engine::CanvasScaler>> scalers;
     scene_->Root()->GetComponentsInChildren(scalers);
     if (!scalers.empty()) j["canvasMatch"] = scalers[0]->MatchWidthOrHeight();
+    if (const auto game = Board()) {
+        engine::Json g;
+        if (const auto score = game->GetComponent<GameScore>()) {
+            g["level"] = score->GameLevel();
+            g["score"] = score->Score();
+            g["target"] = score->TargetScore();
+        }
+        if (const auto input = game->GetComponent<GameInput>()) g["inputMode"] = std::string(ToString(input->Mode()));
+        g["state"] = std::string(ToString(UserData::Instance().State()));
+        g["columns"] = game->xCount;
+        g["rows"] = engine::Json::array();
+        for (int y = 0; y < game->yCount; ++y) {
+            engine::Json row = engine::Json::array();
+            for (int x = 0; x < game->xCount; ++x) {
+                const auto slot = game->GetSlotByCoord({x, y});
+                const auto& piece = slot ? slot->GetPiece() : nullptr;
+                row.push_back(piece ? ToInt(piece->GetBubbleType()) : -1);
+            }
+            g["rows"].push_back(std::move(row));
+        }
+        j["game"] = std::move(g);
+    }
     return j;
 }
 

@@ -28,13 +28,25 @@ public:
     // are reported on standard error with the script line.
     int Run();
 
-    // The state a `dump` writes.
+    // Runs one command as a script line would; failures throw ScriptError.
+    void Execute(const ScriptCommand& command);
+
+    // The state a `dump` writes: frame, time, screen, camera fit, the open
+    // panels in opening order, and "game" once a board has slots: level,
+    // score, target, input mode, saved state and "rows", bottom row first,
+    // each a colour number per column or -1 for an empty slot.
     engine::Json DumpState() const;
 
+    // Window pixel of the centre of slot (x, y) through the main camera.
+    // Throws ScriptError without a board or outside it.
+    engine::Vec2 SlotScreenPoint(int x, int y) const;
+    // A board exists and each piece under its root rests in its slot (normal or hinting).
+    bool BoardIsIdle() const;
+
 private:
-    void Execute(const ScriptLine& line);
     void Tap(engine::Vec2 screenPx);
     void TapButton(const std::string& handler);
+    void WaitIdle(double maxSeconds);
     void Screenshot(const std::string& path);
 
     Options options_;

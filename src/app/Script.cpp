@@ -54,6 +54,15 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
             throw ScriptError("tap-slot needs two whole numbers, 0 or more");
         return TapSlot{x, y};
     }
+    if (cmd == "wait-idle") {
+        if (w.size() > 2) throw ScriptError("usage: wait-idle [Ns]");
+        if (w.size() == 1) return WaitIdle{};
+        const std::string& v = w[1];
+        double s = 0;
+        if (v.empty() || v.back() != 's' || !ToNumber(v.substr(0, v.size() - 1), s) || s <= 0)
+            throw ScriptError("wait-idle takes a time limit in seconds, e.g. 5s, not '" + v + "'");
+        return WaitIdle{s};
+    }
     if (cmd == "screenshot") {
         expect(1, "screenshot PATH");
         return Screenshot{w[1]};

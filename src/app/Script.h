@@ -5,7 +5,10 @@
 //   tap X Y           a touch at window pixel (X, Y), origin top left
 //   tap-button NAME   a touch at the centre of the visible, interactable
 //                     button bound to handler NAME
-//   tap-slot X Y      a touch at the centre of board slot (X, Y)
+//   tap-slot X Y      a touch at the screen point of board slot (X, Y),
+//                     column from the left, row from the bottom
+//   wait-idle [Ns]    frames until the board is settled: every piece at rest
+//                     in its slot; fails after N seconds of game time (10 s)
 //   screenshot PATH   render the current frame to a PNG
 //   dump PATH         write the game's state as JSON
 //   quit              stop the run
@@ -32,6 +35,9 @@ struct TapButton {
 struct TapSlot {
     int x, y;
 };
+struct WaitIdle {
+    double maxSeconds = 10;
+};
 struct Screenshot {
     std::string path;
 };
@@ -40,7 +46,7 @@ struct Dump {
 };
 struct Quit {};
 
-using ScriptCommand = std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, Screenshot, Dump, Quit>;
+using ScriptCommand = std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, WaitIdle, Screenshot, Dump, Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

@@ -83,14 +83,14 @@ std::size_t DesktopNative::RecordedCount(std::string_view method) const {
 void DesktopNative::InvokeVoid(std::string_view name, std::string_view signature, const NativeArgs& args) {
     const std::vector<NativeSlotValue> values = Receive(name, signature, args);
     GameUtils::Log(Describe(name, values));
+    recorded_.push_back({std::string(name), values});
     if (name == "hideSplashView" || name == "googlePlayGamesSetup") return;
     if (name == "leaderboardsSubmitScore") return SubmitScore(values);
     if (name == "leaderboardsShow") return ShowLeaderboard(nullptr);
     if (name == "leaderboardsShowSpecific") return ShowLeaderboard(&values.at(0).text);
     if (name == "adsShowAdvert") return ShowAdvert(values.at(0).text);
-    // No store on the desktop: the debug line above and the record are all.
-    if (name == "openRating" || name == "ratingResult" || name == "openAppStore")
-        return recorded_.push_back({std::string(name), values});
+    // No store or rating dialog on the desktop: the debug line above and the record are all.
+    if (name == "openRating" || name == "ratingResult" || name == "openAppStore") return;
     Unanswered("void", name);
 }
 

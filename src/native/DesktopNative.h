@@ -33,7 +33,7 @@ public:
 
     void SetAdvertPolicy(AdvertPolicy policy) { advertPolicy_ = std::move(policy); }
 
-    // openRating, ratingResult and openAppStore as they arrived, arguments as
+    // Every call without a result (hideSplashView, openRating, ratingResult, openAppStore ...) as it arrived, arguments as
     // the Java side would read them.
     struct RecordedCall {
         std::string method;

@@ -1,15 +1,21 @@
-// The real main scene run headless: fitting per screen shape, dumps,
+// The real main scene run headless: fitting per screen shape, dumps of the
+// panels and the board, taps on slots through the real touch path,
 // screenshots and script errors.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "ScratchAssets.h"
 #include "app/HeadlessRunner.h"
+#include "board/Game.h"
 #include "platform/app/Screen.h"
+#include "platform/content/PrefabLoader.h"
 #include "platform/content/Resources.h"
 #include "platform/util/Json.h"
+#include "ui/UIRoot.h"
 
 using namespace gemfall::app;
 namespace fs = std::filesystem;
@@ -19,12 +25,17 @@ namespace {
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
         dir_ = fs::temp_directory_path() / ("gemfall-headless-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
+        assets_.emplace(dir_);
+        engine::Prefab::ClearCache();
+        engine::Resources::SetRoot(assets_->Root());
     }
     void TearDown() override {
+        engine::Prefab::ClearCache();
+        engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
+        assets_.reset();
         fs::remove_all(dir_);
         engine::Screen::Reset();
     }
@@ -38,7 +49,21 @@ protected:
         return engine::Json::parse(in);
     }
     fs::path dir_;
+    std::optional<gemfall::testing::ScratchAssets> assets_;
 };
+
+// Options for a run driven command by command from the test.
+Options Driven(int w = 540, int h = 960) {
+    Options o;
+    o.headless = true;
+    o.windowWidth = w;
+    o.windowHeight = h;
+    return o;
+}
+
+std::vector<std::vector<int>> Rows(const engine::Json& state) {
+    return state.at("game").at("rows").get<std::vector<std::vector<int>>>();
+}
 
 }  // namespace
 
@@ -101,4 +126,108 @@ TEST_F(HeadlessRun, ABadScriptIsRefusedBeforeAnythingRuns) {
     o.headless = true;
     o.script = Write("syntax.txt", "wait 1\nwait for it\n");
     EXPECT_THROW(HeadlessRunner{o}, ScriptError);
+}
+
+TEST_F(HeadlessRun, TheDumpNamesTheOpenPanelsInOrder) {
+    HeadlessRunner runner(Driven());
+    runner.Execute(WaitFrames{2});
+    EXPECT_EQ(runner.DumpState()["panels"], engine::Json::array({"MAIN"})) << "the menu opens on the first frame";
+    auto ui = gemfall::UIRoot::Instance();
+    ASSERT_TRUE(ui);
+    ui->Open(gemfall::PanelName::PAUSE);
+    EXPECT_EQ(runner.DumpState()["panels"], engine::Json::array({"MAIN", "PAUSE"}));
+    ui->Close(gemfall::PanelName::MAIN);
+    EXPECT_EQ(runner.DumpState()["panels"], engine::Json::array({"PAUSE"}));
+}
+
+TEST_F(HeadlessRun, BoardCommandsBeforeTheBoardExistSaySo) {
+    for (const std::string line : {"tap-slot 0 0", "wait-idle"}) {
+        Options o = Driven();
+        o.script = Write("early.txt", line + "\n");
+        HeadlessRunner runner(o);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runner.Run(), 1) << line;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("early.txt:1: "), std::string::npos) << err;
+        EXPECT_NE(err.find("there is no board yet"), std::string::npos) << err;
+        EXPECT_FALSE(runner.DumpState().contains("game")) << "no board, no game section";
+    }
+}
+
+// A known board laid on the real scene's game, with the menu closed so that
+// taps reach the board as they do in play.
+class HeadlessBoard : public HeadlessRun {
+protected:
+    void Lay(HeadlessRunner& runner, const std::vector<std::vector<int>>& map) {
+        runner.Execute(WaitFrames{3});
+        auto game = gemfall::Game::Instance();
+        ASSERT_TRUE(game) << "the game root made no board";
+        if (auto ui = gemfall::UIRoot::Instance()) ui->Close(gemfall::PanelName::MAIN);
+        game->GuideGenBubbles(engine::Json(map));
+        // Laid pieces wait hidden for the board's enter sweep, which these tests skip.
+        for (const auto& slot : game->Slots())
+            if (const auto node = slot->GetBubble()) node->SetActive(true);
+        runner.Execute(WaitIdle{});
+    }
+    // Bottom row first, as the dump writes it; the rest of the 10 x 10 board is empty.
+    static std::vector<std::vector<int>> Board(std::vector<std::vector<int>> bottomRows) {
+        for (auto& r : bottomRows) r.resize(10, -1);
+        bottomRows.resize(10, std::vector<int>(10, -1));
+        return bottomRows;
+    }
+};
+
+TEST_F(HeadlessBoard, TheDumpShowsTheBoardBottomRowFirst) {
+    HeadlessRunner runner(Driven());
+    const auto board = Board({{0, 1, 2, 3, 4}, {4, -1, 2}, {3}});
+    Lay(runner, board);
+    const auto state = runner.DumpState();
+    ASSERT_TRUE(state.contains("game")) << state.dump(2);
+    EXPECT_EQ(Rows(state), board);
+    EXPECT_EQ(state["game"]["columns"], 10);
+    EXPECT_EQ(state["game"]["level"], 1);
+    EXPECT_EQ(state["game"]["score"], 0);
+    EXPECT_GT(state["game"]["target"].get<int>(), 0);
+    EXPECT_EQ(state["game"]["inputMode"], "NORMAL");
+    EXPECT_TRUE(state["game"]["state"].is_string());
+}
+
+TEST_F(HeadlessBoard, TapSlotPlaysATurnOnThatSlot) {
+    struct Case {
+        const char* what;
+        int x, y;
+        std::vector<std::vector<int>> after;
+        int score;
+    };
+    // Three blues in the bottom row with a green over the first; three reds to their right, so a
+    // group is left and the level goes on.
+    const auto before = Board({{0, 0, 0, 4, 4, 4}, {1}});
+    const std::vector<Case> cases = {
+        {"the blue group bursts, the green falls, the reds slide left", 1, 0, Board({{1, 4, 4, 4}}), 5 + 15 + 25},
+        {"the end of the group is the same group", 2, 0, Board({{1, 4, 4, 4}}), 45},
+        {"a lone piece only shakes", 0, 1, before, 0},
+        {"an empty slot does nothing", 5, 5, before, 0},
+    };
+    for (const auto& c : cases) {
+        HeadlessRunner runner(Driven());
+        Lay(runner, before);
+        runner.Execute(TapSlot{c.x, c.y});
+        runner.Execute(WaitIdle{});
+        const auto state = runner.DumpState();
+        EXPECT_EQ(Rows(state), c.after) << c.what;
+        EXPECT_EQ(state["game"]["score"], c.score) << c.what;
+    }
+}
+
+TEST_F(HeadlessBoard, TapSlotRefusesASlotOffTheBoard) {
+    HeadlessRunner runner(Driven());
+    Lay(runner, Board({{0}}));
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 0}, {0, 10}}) {
+        try {
+            runner.Execute(TapSlot{x, y});
+            ADD_FAILURE() << "no error for " << x << ", " << y;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("is outside the 10 x 10 board"), std::string::npos) << e.what();
+        }
+    }
 }

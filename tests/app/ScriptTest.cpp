@@ -13,11 +13,13 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
         "tap 270 480\n"
         "tap-button OnClickBtnStart\n"
         "tap-slot 2 4\n"
+        "wait-idle\n"
+        "wait-idle 2.5s\n"
         "screenshot out/a.png\n"
         "dump out/state.json\n"
         "quit",
         "s.txt");
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0].number, 2);
     EXPECT_EQ(std::get<WaitFrames>(lines[0].command).frames, 10);
     EXPECT_DOUBLE_EQ(std::get<WaitSeconds>(lines[1].command).seconds, 1.5);
@@ -25,9 +27,11 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_FLOAT_EQ(std::get<Tap>(lines[2].command).y, 480);
     EXPECT_EQ(std::get<TapButton>(lines[3].command).handler, "OnClickBtnStart");
     EXPECT_EQ(std::get<TapSlot>(lines[4].command).x, 2);
-    EXPECT_EQ(std::get<Screenshot>(lines[5].command).path, "out/a.png");
-    EXPECT_EQ(std::get<Dump>(lines[6].command).path, "out/state.json");
-    EXPECT_TRUE(std::holds_alternative<Quit>(lines[7].command));
+    EXPECT_DOUBLE_EQ(std::get<WaitIdle>(lines[5].command).maxSeconds, 10) << "the default limit";
+    EXPECT_DOUBLE_EQ(std::get<WaitIdle>(lines[6].command).maxSeconds, 2.5);
+    EXPECT_EQ(std::get<Screenshot>(lines[7].command).path, "out/a.png");
+    EXPECT_EQ(std::get<Dump>(lines[8].command).path, "out/state.json");
+    EXPECT_TRUE(std::holds_alternative<Quit>(lines[9].command));
 }
 
 TEST(Script, ABadLineNamesItsNumberAndReason) {
@@ -43,6 +47,9 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"tap ten 5", "s.txt:1: tap needs two numbers"},
         {"tap-slot 1 -1", "s.txt:1: tap-slot needs two whole numbers"},
         {"screenshot", "s.txt:1: usage: screenshot PATH"},
+        {"wait-idle 5", "s.txt:1: wait-idle takes a time limit in seconds, e.g. 5s, not '5'"},
+        {"wait-idle 0s", "s.txt:1: wait-idle takes a time limit"},
+        {"wait-idle 1s 2s", "s.txt:1: usage: wait-idle [Ns]"},
         {"quit now", "s.txt:1: usage: quit"},
     };
     for (const auto& c : cases) {

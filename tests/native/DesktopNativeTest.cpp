@@ -111,7 +111,7 @@ TEST_F(DesktopNativeTest, AdvertsAreAnsweredThroughThePolicyWithAResultMessage) 
     EXPECT_EQ(posted_, Messages{Message(NativeCtrl::MSG_ADVERT_SHOW_RESULT, "3")});
 }
 
-TEST_F(DesktopNativeTest, RatingAndStoreRequestsAreRecordedAndTheRestNeedNoAnswer) {
+TEST_F(DesktopNativeTest, CallsWithoutAResultAreRecordedInOrderAndNeedNoAnswer) {
     desktop_.InvokeVoid("hideSplashView", "()V", {});
     desktop_.InvokeVoid("googlePlayGamesSetup", "(Z)V", {false});
     desktop_.InvokeVoid("openRating", "(Z)V", {true});
@@ -121,11 +121,12 @@ TEST_F(DesktopNativeTest, RatingAndStoreRequestsAreRecordedAndTheRestNeedNoAnswe
     EXPECT_EQ(desktop_.InvokeInt("adsGetBannerHeight", "()I", {}), 0);
 
     const auto& recorded = desktop_.Recorded();
-    ASSERT_EQ(recorded.size(), 4u);
-    EXPECT_EQ(recorded[0].method, "openRating");
-    EXPECT_TRUE(recorded[0].args.at(0).z);
-    EXPECT_EQ(recorded[1].method, "ratingResult");
-    EXPECT_EQ(recorded[1].args.at(0).i, 5);
+    ASSERT_EQ(recorded.size(), 6u);
+    EXPECT_EQ(recorded[0].method, "hideSplashView");
+    EXPECT_EQ(recorded[2].method, "openRating");
+    EXPECT_TRUE(recorded[2].args.at(0).z);
+    EXPECT_EQ(recorded[3].method, "ratingResult");
+    EXPECT_EQ(recorded[3].args.at(0).i, 5);
     EXPECT_EQ(desktop_.RecordedCount("openRating"), 2u);
     EXPECT_EQ(desktop_.RecordedCount("openAppStore"), 1u);
     EXPECT_TRUE(posted_.empty());

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace engine {
 
@@ -10,6 +11,43 @@ Ref<Button> UiEventSystem::ButtonOf(const Ref<Graphic>& graphic) {
     for (const Node* n = graphic->NodePtr(); n; n = n->ParentPtr())
         if (auto b = n->GetComponent<Button>()) return b;
     return nullptr;
+}
+
+namespace {
+PointerHandler* HandlerOf(const Ref<Component>& c) {
+    return c && c->Enabled() && c->IsAwake() ? dynamic_cast<PointerHandler*>(c.Get()) : nullptr;
+}
+}  // namespace
+
+void UiEventSystem::PointerDown(const Ref<Graphic>& hit, Vec2 screenPx) {
+    pointerTarget_ = nullptr;
+    pressPosition_ = lastPosition_ = screenPx;
+    if (!hit) return;
+    for (Node* n = hit->NodePtr(); n; n = n->ParentPtr())
+        for (const auto& c : n->Components())
+            if (auto* h = HandlerOf(c)) {
+                pointerTarget_ = c;
+                const Ref<Component> keep = c;  // a handler may destroy its own node
+                h->OnPointerDown({keep->GetNode(), screenPx, screenPx, {}});
+                return;
+            }
+}
+
+void UiEventSystem::PointerMoved(Vec2 screenPx) {
+    const Ref<Component> target = pointerTarget_.Lock();
+    auto* h = HandlerOf(target);
+    if (!h || (screenPx.x == lastPosition_.x && screenPx.y == lastPosition_.y)) return;
+    const Vec2 delta{screenPx.x - lastPosition_.x, screenPx.y - lastPosition_.y};
+    lastPosition_ = screenPx;
+    h->OnPointerDrag({target->GetNode(), screenPx, pressPosition_, delta});
+}
+
+void UiEventSystem::PointerUp(Vec2 screenPx) {
+    const Ref<Component> target = pointerTarget_.Lock();
+    pointerTarget_ = nullptr;
+    if (auto* h = HandlerOf(target))
+        h->OnPointerUp({target->GetNode(), screenPx, pressPosition_,
+                        {screenPx.x - lastPosition_.x, screenPx.y - lastPosition_.y}});
 }
 
 void UiEventSystem::Release() {
@@ -28,11 +66,13 @@ bool UiEventSystem::Feed(TouchPhase phase, Vec2 screenPx) {
                 b->SetPressState(true, true);
                 pressed_ = b;
             }
+            PointerDown(hit, screenPx);
             return holds_;
         }
         case TouchPhase::Moved:
         case TouchPhase::Stationary:
             if (const auto b = pressed_.Lock()) b->SetPressState(true, ButtonOf(canvases.Raycast(screenPx)) == b);
+            PointerMoved(screenPx);
             return holds_;
         case TouchPhase::Ended: {
             const bool held = holds_;
@@ -40,12 +80,14 @@ bool UiEventSystem::Feed(TouchPhase phase, Vec2 screenPx) {
             const auto b = pressed_.Lock();
             Release();
             if (b && ButtonOf(canvases.Raycast(screenPx)) == b && b->IsInteractable()) b->Click();
+            PointerUp(screenPx);
             return held;
         }
         case TouchPhase::Cancelled: {
             const bool held = holds_;
             holds_ = false;
             Release();
+            pointerTarget_ = nullptr;
             return held;
         }
     }

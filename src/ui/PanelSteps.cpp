@@ -1,0 +1,46 @@
+#include "ui/PanelSteps.h"
+
+#include "anim/AniComponent.h"
+#include "services/GameUtils.h"
+#include "services/SoundManager.h"
+#include "services/UserData.h"
+#include "ui/UIPanel.h"
+
+namespace gemfall::panel_steps {
+
+void RunNow(UIPanel& panel, std::string name, std::function<void()> steps) {
+    engine::Detach(panel.RunHandler(std::move(name), [steps = std::move(steps)] {
+        steps();
+        return engine::CompletedTask();
+    }));
+}
+
+void ShowToggle(const engine::Ref<engine::Image>& image, const std::vector<engine::SpritePtr>& res, bool on) {
+    const size_t index = on ? 0 : 1;
+    if (image && index < res.size()) image->SetSprite(res[index]);
+}
+
+void PlayButtonSound() {
+    if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::BUTTON);
+}
+
+engine::Task<int> PlayClip(const engine::Ref<engine::Node>& node, const std::string& clip) {
+    const auto ani = node ? node->GetComponent<AniComponent>() : nullptr;
+    engine::ArgList args{clip};
+    return GameUtils::Taskify(engine::TypeOf<AniComponent>(), "Play", ani, std::move(args));
+}
+
+// The sound comes first, so it is heard when sounds are being turned off and not when turned on.
+void FlipMusic() {
+    PlayButtonSound();
+    auto& record = UserData::Instance();
+    record.SetMusic(!record.Music());
+}
+
+void FlipSoundEffects() {
+    PlayButtonSound();
+    auto& record = UserData::Instance();
+    record.SetSoundEffects(!record.SoundEffects());
+}
+
+}  // namespace gemfall::panel_steps

@@ -1,0 +1,38 @@
+#pragma once
+// Steps shared by the panels' handlers: the button sound, a clip awaited on
+// the panel's own player, and the music and sound-effect toggles (both the
+// main menu and the pause panel read the player record, so either shows what
+// the other set).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/async/Task.h"
+#include "platform/core/Node.h"
+
+#include "platform/core/Object.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
+
+namespace gemfall {
+class UIPanel;
+}
+
+namespace gemfall::panel_steps {
+
+// Runs a handler that never waits through the panel's guard, so its failure is
+// reported like any handler's instead of leaving the button's click.
+void RunNow(UIPanel& panel, std::string name, std::function<void()> steps);
+
+// Shows entry 0 of `res` when `on`, else entry 1; a missing image or entry changes nothing.
+void ShowToggle(const engine::Ref<engine::Image>& image, const std::vector<engine::SpritePtr>& res, bool on);
+// The button sound, then the record's switch inverted through its saving setter.
+void FlipMusic();
+void FlipSoundEffects();
+// The button sound, when there is a sound manager.
+void PlayButtonSound();
+// Plays `clip` on the AniComponent of `node` and completes with its result;
+// fails at once when there is no node or player.
+engine::Task<int> PlayClip(const engine::Ref<engine::Node>& node, const std::string& clip);
+
+}  // namespace gemfall::panel_steps

@@ -1,0 +1,497 @@
+#include "ui/UIPanelInGame.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "anim/AniComponent.h"
+#include "board/Game.h"
+#include "board/GameScore.h"
+#include "platform/content/Instantiate.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "play/GameLogic.h"
+#include "services/Events.h"
+#include "services/GameUtils.h"
+#include "services/JsonUtil.h"
+#include "services/SoundManager.h"
+#include "services/UserData.h"
+#include "ui/UIRoot.h"
+#include "ui/widgets/Combo.h"
+#include "ui/widgets/NumChange.h"
+#include "ui/widgets/TemplateAddInfo.h"
+
+namespace gemfall {
+
+void UIPanelInGame::Reflect(engine::TypeBuilder<UIPanelInGame>& t) {
+    t.Field("templateAddScore", &UIPanelInGame::templateAddScore)
+        .Field("templateAddInfo", &UIPanelInGame::templateAddInfo)
+        .Field("templateCombo", &UIPanelInGame::templateCombo)
+        .Field("templateVideo", &UIPanelInGame::templateVideo)
+        .Field("numScore", &UIPanelInGame::numScore)
+        .Field("numGameLevelGuanka", &UIPanelInGame::numGameLevelGuanka)
+        .Field("numGameLevelTarget", &UIPanelInGame::numGameLevelTarget)
+        .Field("numGameLevelStar", &UIPanelInGame::numGameLevelStar)
+        .Field("passInfo", &UIPanelInGame::passInfo)
+        .Field("rewardScoreLayNode", &UIPanelInGame::rewardScoreLayNode)
+        .Field("residueLayNode", &UIPanelInGame::residueLayNode)
+        .Field("numPassInfoResidueStar", &UIPanelInGame::numPassInfoResidueStar)
+        .Field("numPassInfoRewardScore", &UIPanelInGame::numPassInfoRewardScore)
+        .Field("CurPassInfo", &UIPanelInGame::CurPassInfo)
+        .Field("numCurPassInfoGameId", &UIPanelInGame::numCurPassInfoGameId)
+        .Field("numCurPassInfoTarget", &UIPanelInGame::numCurPassInfoTarget)
+        .Field("tipsBrush", &UIPanelInGame::tipsBrush)
+        .Field("tipsHammer", &UIPanelInGame::tipsHammer)
+        .Field("itemBrush", &UIPanelInGame::itemBrush)
+        .Field("itemRefresh", &UIPanelInGame::itemRefresh)
+        .Field("itemHammer", &UIPanelInGame::itemHammer)
+        .Field("pauseBtn", &UIPanelInGame::pauseBtn)
+        .Field("addInfoNode", &UIPanelInGame::addInfoNode)
+        .Field("winAniNode", &UIPanelInGame::winAniNode)
+        .Field("loseBlockerNode", &UIPanelInGame::loseBlockerNode)
+        .Field("videoShowNode", &UIPanelInGame::videoShowNode)
+        .Field("guidePromptNode", &UIPanelInGame::guidePromptNode)
+        .Field("guideClickSpr", &UIPanelInGame::guideClickSpr)
+        .Field("handNode", &UIPanelInGame::handNode)
+        .Field("guideNodeArr", &UIPanelInGame::guideNodeArr)
+        .Field("addScoreMoveTime", &UIPanelInGame::addScoreMoveTime)
+        .Field("showVideoRound", &UIPanelInGame::showVideoRound)
+        .Field("scoreBarFill", &UIPanelInGame::scoreBarFill)
+        .Method("ResetScore", &UIPanelInGame::ResetScore)
+        .Method("ShowVideoBtn", &UIPanelInGame::ShowVideoBtn)
+        .Method("ShowRewardScore", &UIPanelInGame::ShowRewardScore)
+        .Method("HidePassInfo", &UIPanelInGame::HidePassInfo)
+        .Method("LockPauseBtn", &UIPanelInGame::LockPauseBtn)
+        .Method("LoseAni", &UIPanelInGame::LoseAni)
+        .Method("OnClickPause", &UIPanelInGame::OnClickPause)
+        .Method("ShowGuidePrompt", &UIPanelInGame::ShowGuidePrompt)
+        .Method("CloseGuidePrompt", &UIPanelInGame::CloseGuidePrompt)
+        .Method("GuideMode", &UIPanelInGame::GuideMode)
+        .Method("CloseHand", &UIPanelInGame::CloseHand)
+        .Method("lockItemBtn", &UIPanelInGame::lockItemBtn)
+        .Method("OnPlayFlower1", &UIPanelInGame::OnPlayFlower1)
+        .Method("OnPlayFlower2", &UIPanelInGame::OnPlayFlower2)
+        .Method("OnPlayFlower3", &UIPanelInGame::OnPlayFlower3)
+        .Method("ResetFlower", &UIPanelInGame::ResetFlower);
+}
+GEMFALL_REGISTER_COMPONENT(UIPanelInGame)
+
+namespace {
+
+void SetShown(const engine::Ref<engine::Node>& node, bool on) {
+    if (node) node->SetActive(on);
+}
+
+void SetText(const engine::Ref<engine::Text>& label, int value) {
+    if (label) label->SetText(std::to_string(value));
+}
+
+void SetInteractable(const engine::Ref<engine::Node>& node, bool on) {
+    if (!node) return;
+    if (const auto button = node->GetComponent<engine::Button>()) button->SetInteractable(on);
+}
+
+// A canvas element's place in its parent as laid out from its current values,
+// which is what its local position becomes (the canvas may not have written it yet).
+engine::Vec3 LocalPos(const engine::Ref<engine::Node>& node) {
+    if (!node) return {};
+    if (const auto rect = node->GetComponent<engine::RectTransform>()) {
+        const engine::Vec2 p = rect->PivotInParent();
+        return {p.x, p.y, node->LocalPosition().z};
+    }
+    return node->LocalPosition();
+}
+
+void MoveTo(const engine::Ref<engine::Node>& node, engine::Vec2 to) {
+    if (const auto rect = node->GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition(to);
+    else
+        node->SetLocalPosition({to.x, to.y, node->LocalPosition().z});
+}
+
+std::shared_ptr<engine::Tween> MoveTween(const engine::Ref<engine::Node>& node, engine::Vec2 to, float duration) {
+    if (const auto rect = node->GetComponent<engine::RectTransform>())
+        return engine::tween::MoveAnchored(rect, to, duration);
+    return engine::tween::MoveLocal(node, {to.x, to.y, node->LocalPosition().z}, duration);
+}
+
+// Plays `clip` on the node's player and completes when it reports, whatever it
+// reports (a missing clip lets the caller go on at once); at once without a player.
+engine::Task<> PlayClip(const engine::Ref<engine::Node>& node, std::string clip, std::optional<float> speed = {}) {
+    const auto ani = node ? node->GetComponent<AniComponent>() : nullptr;
+    if (!ani) return engine::CompletedTask();
+    auto pending = engine::MakePending<void>();
+    StdCallback done = [completer = std::move(pending.completer)](const engine::Error&, int) {
+        auto c = completer;
+        c.SetResult();
+    };
+    if (speed)
+        ani->PlayWithSpeed(std::move(clip), *speed, std::move(done));
+    else
+        ani->Play(std::move(clip), std::move(done));
+    return std::move(pending.task);
+}
+
+// The canvas the pop-ups and the hand are placed on: UIRoot's, else the one this panel sits on.
+engine::Ref<engine::RectTransform> PlacementCanvas(const engine::Node& panel) {
+    if (const auto root = UIRoot::Instance())
+        if (root->canvasNode)
+            if (auto rect = root->canvasNode->GetComponent<engine::RectTransform>()) return rect;
+    if (const auto parent = panel.Parent()) return parent->GetComponent<engine::RectTransform>();
+    return nullptr;
+}
+
+// The particle effects are reached by their registered name, so clips fire
+// their fireworks events harmlessly in scenes without them.
+void CallParticles(const engine::Node& from, const char* method, engine::ArgList args) {
+    const engine::TypeInfo* type = engine::Registry::Instance().Find("ParticleManager");
+    const engine::MethodInfo* fn = type ? type->FindMethod(method) : nullptr;
+    if (!fn) {
+        GameUtils::Log(std::string("[UIPanelInGame] no particle effects for ") + method);
+        return;
+    }
+    const engine::Node* top = &from;
+    while (top->ParentPtr()) top = top->ParentPtr();
+    std::vector<engine::Ref<engine::Component>> all;
+    top->GetComponentsInChildren(all, true);
+    for (auto& c : all)
+        if (c->Type() && c->Type()->IsA(type)) {
+            fn->invoke(*c, args);
+            return;
+        }
+}
+
+void RemoveListed(std::vector<engine::Ref<engine::Node>>& list, const engine::Ref<engine::Node>& node) {
+    if (const auto it = std::find(list.begin(), list.end(), node); it != list.end()) list.erase(it);
+    if (node) engine::Node::DestroyImmediate(node);
+}
+
+}  // namespace
+
+bool UIPanelInGame::IsVideoLevel(int level, int round) noexcept {
+    // The remainder takes the dividend's sign, so levels below the first never match.
+    return round > 0 && (level - SHOW_VIDEO_FIRST_LEVEL) % round == 0;
+}
+
+void UIPanelInGame::Awake() {
+    UIPanel::Awake();
+    RegisterHud();
+    if (const auto root = UIRoot::Instance())
+        if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetSizeDelta(root->GetPanelCanvasSize());
+    pauseBtnStartPos = LocalPos(pauseBtn);
+    scoreStartPos = numScore ? LocalPos(numScore->GetNode()) : engine::Vec3{};
+    propBoxStartPos = LocalPos(ItemBox());
+    addScoreEndPosition = scoreStartPos;
+    addScoreEndPosition.y -= 100;
+    Events::On(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
+}
+
+void UIPanelInGame::Start() {
+    if (const auto sound = SoundManager::Instance()) sound->PlayMusic(MusicName::MAP_MUSIC);
+    rewardScoreLayNodeStartPos = LocalPos(rewardScoreLayNode);
+    SetText(numGameLevelStar, UserData::Instance().StarNum());
+    ResetScore();
+    if (numScore) numScore->SetIsGameScore(true);
+    OnStartFinish();
+}
+
+void UIPanelInGame::Update() { RefreshScoreBar(); }
+
+void UIPanelInGame::OnDestroy() {
+    Events::Off(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
+    UnregisterHud();
+    UIPanel::OnDestroy();
+}
+
+void UIPanelInGame::ResetScore() {
+    const auto score = GameScore::Instance();
+    const int level = score ? score->GameLevel() : 1;
+    const int target = score ? score->TargetScore() : 0;
+    SetShown(CurPassInfo, true);
+    SetShown(winAniNode, false);
+    SetShown(loseBlockerNode, false);
+    SetText(numCurPassInfoGameId, level);
+    SetText(numCurPassInfoTarget, target);
+    if (numScore) numScore->SetStartNum(score ? score->StartScore() : 0);
+    SetText(numGameLevelStar, UserData::Instance().StarNum());
+    isShowVideo = false;
+    SetShown(passInfo, false);
+    if (passInfo)
+        if (const auto group = passInfo->GetComponent<engine::CanvasGroup>()) group->SetAlpha(1);
+    // The word "Level" is a picture beside this label, so it holds the digits alone.
+    SetText(numGameLevelGuanka, level);
+    SetText(numGameLevelTarget, target);
+    SetText(numPassInfoResidueStar, 0);
+    RefreshScoreBar();
+}
+
+engine::Task<> UIPanelInGame::NewGameAni() {
+    ResetScore();
+    SetShown(winAniNode, false);
+    if (videoNode) GameUtils::DestroyObject(videoNode);
+    videoNode = nullptr;
+    return PlayClip(GetNode(), "GameStartTimeline");
+}
+
+void UIPanelInGame::ShowVideoBtn() {
+    if (isShowVideo) return;
+    if (videoNode) GameUtils::DestroyObject(videoNode);
+    videoNode = nullptr;
+    const auto score = GameScore::Instance();
+    if (!IsVideoLevel(score ? score->GameLevel() : 1, showVideoRound)) return;
+    if (!templateVideo || !videoShowNode) return;
+    videoNode = engine::Instantiate(templateVideo, videoShowNode);
+    videoNode->SetActive(true);
+    isShowVideo = true;
+}
+
+void UIPanelInGame::AddScore(int score, engine::Vec3 worldPosition) {
+    if (!templateAddScore) return;
+    const auto copy = engine::Instantiate(templateAddScore, GetNode());
+    copy->SetActive(true);
+    const auto label = copy->GetComponent<engine::Text>();
+    if (label) label->SetText(std::to_string(score));
+    if (const auto canvas = PlacementCanvas(*GetNode())) {
+        const engine::Vec2 at = GameUtils::ConvertWorldToCanvasPosition(canvas, worldPosition);
+        copy->SetLocalPosition({at.x, at.y, 0});
+    }
+    namespace tw = engine::tween;
+    auto seq = tw::Sequence();
+    seq->Append(tw::ScaleLocal(copy, engine::Vec3{2, 2, 1}, 0.2f))
+        ->Append(tw::ScaleLocal(copy, engine::Vec3{1, 1, 1}, 0.2f))
+        ->AppendInterval(0.2f)
+        ->Append(MoveTween(copy, {addScoreEndPosition.x, addScoreEndPosition.y}, addScoreMoveTime))
+        ->AppendCallback([counter = engine::WeakRef<NumChange>(numScore), score] {
+            if (const auto c = counter.Lock()) c->ChangeValue(score, 1.0f);
+        });
+    if (label) seq->Append(tw::Fade(label, 0, 0.2f));
+    seq->AppendCallback([weak = engine::WeakRef<engine::Node>(copy)] {
+        if (const auto node = weak.Lock()) engine::Node::Destroy(node);
+    });
+    seq->SetLink(copy);
+}
+
+void UIPanelInGame::AddInfo(const ScoreGroup& scoreGroup) {
+    if (!templateAddInfo || !addInfoNode) return;
+    const auto copy = engine::Instantiate(templateAddInfo, addInfoNode);
+    copy->SetActive(true);
+    if (const auto info = copy->GetComponent<TemplateAddInfo>()) info->OnInit(scoreGroup.bubbleCount, scoreGroup.GetScore());
+    for (const auto& older : addInfoGroups)
+        if (const auto info = older ? older->GetComponent<TemplateAddInfo>() : nullptr) info->AniSpeedUp();
+    if (copy) addInfoGroups.push_back(copy);  // a badge without a clip is gone already
+}
+
+void UIPanelInGame::AddInfoAniEnd(const engine::Ref<engine::Node>& addInfo) { RemoveListed(addInfoGroups, addInfo); }
+
+void UIPanelInGame::ShowComboAni(const std::vector<BubbleSlotPtr>& group) {
+    if (!templateCombo || !addInfoNode) return;
+    const auto copy = engine::Instantiate(templateCombo, addInfoNode);
+    copy->SetActive(true);
+    copy->SetLocalPosition({0, -100, 0});
+    if (const auto combo = copy->GetComponent<Combo>()) combo->ShowComboSpr(static_cast<int>(group.size()));
+    for (const auto& older : comboGroups)
+        if (const auto combo = older ? older->GetComponent<Combo>() : nullptr) combo->AniSpeedUp();
+    if (copy) comboGroups.push_back(copy);
+}
+
+void UIPanelInGame::ComboAniEnd(const engine::Ref<engine::Node>& combo) { RemoveListed(comboGroups, combo); }
+
+void UIPanelInGame::ShowRewardScore() {
+    const auto score = GameScore::Instance();
+    if (numPassInfoRewardScore) numPassInfoRewardScore->SetStartNum(score ? score->RewardScore() : 0);
+    if (rewardScoreLayNode) MoveTo(rewardScoreLayNode, {rewardScoreLayNodeStartPos.x, rewardScoreLayNodeStartPos.y});
+    SetShown(passInfo, true);
+    int residue = 0;
+    if (const auto game = Game::Instance())
+        residue = static_cast<int>(std::count_if(game->Slots().begin(), game->Slots().end(),
+                                                 [](const BubbleSlotPtr& slot) { return slot && slot->HasBubble(); }));
+    SetText(numPassInfoResidueStar, residue);
+}
+
+void UIPanelInGame::HidePassInfo() { SetShown(passInfo, false); }
+
+engine::Task<> UIPanelInGame::ReduceRewardScore() {
+    SetShown(passInfo, true);
+    if (const auto score = GameScore::Instance(); score && numPassInfoRewardScore)
+        numPassInfoRewardScore->SetStartNum(score->RewardScore());
+    return PlayClip(GetNode(), "ReduceRewardTimeline");
+}
+
+engine::Task<> UIPanelInGame::AddRewardScore() {
+    const auto score = GameScore::Instance();
+    const int s = score ? score->RewardScore() : 0;
+    if (numPassInfoRewardScore) numPassInfoRewardScore->SetStartNum(s);
+    if (s == 0) co_return;
+
+    const float parentY = rewardScoreLayNode ? LocalPos(rewardScoreLayNode->Parent()).y : 0;
+    const engine::Vec2 target{addScoreEndPosition.x, addScoreEndPosition.y - parentY};
+    auto seq = engine::tween::Sequence();
+    seq->AppendInterval(1.0f)
+        ->AppendCallback([lay = rewardScoreLayNode, target, time = addScoreMoveTime] {
+            if (lay) MoveTween(lay, target, time);
+        })
+        ->AppendInterval(addScoreMoveTime)
+        ->AppendCallback([this, s] {
+            if (numScore) numScore->ChangeValue(s, 1.0f);
+            if (numPassInfoRewardScore) numPassInfoRewardScore->ChangeValue(-s, 1.0f);
+            if (const auto gameScore = GameScore::Instance()) gameScore->SetScore(gameScore->Score() + s);
+            GameUtils::Log("[UIPanelInGame.AddRewardScore] 增加奖励分数 " + std::to_string(s));
+        })
+        ->AppendInterval(1.0f);
+    if (passInfo)
+        if (const auto group = passInfo->GetComponent<engine::CanvasGroup>()) seq->Append(engine::tween::Fade(group, 0, 0.2f));
+    seq->SetLink(GetNode());
+    co_await GameUtils::TaskifySequence(seq);
+}
+
+engine::Task<> UIPanelInGame::ResidueLayBlinkAni() { return PlayClip(residueLayNode, "ResidueLayBlinkTimeline"); }
+
+engine::Task<> UIPanelInGame::WinAni() {
+    if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::WIN);
+    SetShown(winAniNode, true);
+    return PlayClip(winAniNode, "WinAniTimeline", 2.0f);
+}
+
+engine::Task<> UIPanelInGame::GameExitAni() { return PlayClip(GetNode(), "GameExitTimeline"); }
+
+void UIPanelInGame::LoseAni() {
+    if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::LOSE);
+    SetShown(loseBlockerNode, true);
+    SetShown(passInfo, false);
+    // Saved before the clip: quitting during it leaves no game to continue.
+    UserData::Instance().SetState(UserState::NONE);
+    JsonUtil::Instance().Save(DATA::USER);
+    engine::Detach([](engine::Task<> clip, engine::WeakRef<engine::Node> blocker) -> engine::Task<> {
+        co_await std::move(clip);
+        if (const auto node = blocker.Lock()) node->SetActive(false);
+        if (const auto logic = GameLogic::Instance()) logic->ExitGame();
+    }(PlayClip(loseBlockerNode, "LoseAniTimeline"), loseBlockerNode));
+}
+
+void UIPanelInGame::OnClickPause() {
+    engine::Detach(RunHandler("OnClickPause", [] {
+        if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::BUTTON);
+        if (const auto root = UIRoot::Instance()) root->Open(PanelName::PAUSE);
+        return engine::CompletedTask();
+    }));
+}
+
+void UIPanelInGame::LockPauseBtn(bool isLock) { SetInteractable(pauseBtn, !isLock); }
+
+void UIPanelInGame::OnEventRefreshStarNum(EventArgs* /*args*/) {
+    SetText(numGameLevelStar, UserData::Instance().StarNum());
+}
+
+engine::Vec2 UIPanelInGame::GetSize() const {
+    const auto rect = GetComponent<engine::RectTransform>();
+    return rect ? rect->GetSize() : engine::Vec2{};
+}
+
+engine::Ref<engine::Node> UIPanelInGame::ItemBox() const { return itemHammer ? itemHammer->Parent() : nullptr; }
+
+engine::Ref<engine::Node> UIPanelInGame::ItemButtonOf(GuidePrompt step) const {
+    switch (step) {
+        case GuidePrompt::TOW_ITEM1_CHOOSE: return itemHammer;
+        case GuidePrompt::TOW_ITEM2_CHOOSE: return itemBrush;
+        case GuidePrompt::TOW_INPUT_ITEM3: return itemRefresh;
+        default: return nullptr;
+    }
+}
+
+void UIPanelInGame::SetItemButtonsInteractable(bool on) {
+    for (const auto& item : {itemBrush, itemRefresh, itemHammer}) SetInteractable(item, on);
+}
+
+void UIPanelInGame::SetItemButtonsActive(bool on) {
+    for (const auto& item : {itemBrush, itemRefresh, itemHammer}) SetShown(item, on);
+}
+
+void UIPanelInGame::ShowGuidePrompt(GuidePrompt step) {
+    SetShown(guidePromptNode, true);
+    for (const auto& entry : guideNodeArr) SetShown(entry.node, entry.name == step);
+    SetShown(guideClickSpr,
+             step == GuidePrompt::ONE_END || step == GuidePrompt::TOW_SHOW_HINT || step == GuidePrompt::TOW_END);
+    SetItemButtonsInteractable(false);
+    SetInteractable(pauseBtn, false);
+    if (const auto item = ItemButtonOf(step)) {
+        item->SetActive(true);
+        SetInteractable(item, true);
+    }
+}
+
+void UIPanelInGame::CloseGuidePrompt() {
+    SetShown(guidePromptNode, false);
+    SetItemButtonsInteractable(true);
+    SetInteractable(pauseBtn, true);
+    SetItemButtonsActive(true);
+}
+
+void UIPanelInGame::GuideMode() {
+    SetItemButtonsActive(false);
+    if (pauseBtn) MoveTo(pauseBtn, {pauseBtnStartPos.x, pauseBtnStartPos.y});
+    if (numScore) MoveTo(numScore->GetNode(), {scoreStartPos.x, scoreStartPos.y});
+    if (const auto box = ItemBox()) MoveTo(box, {propBoxStartPos.x, propBoxStartPos.y});
+}
+
+engine::Task<> UIPanelInGame::ShowHand(GuidePrompt step, engine::Ref<engine::Node> node) {
+    if (!handNode) co_return;
+    handNode->SetActive(true);
+    engine::Vec2 target{};
+    if (const auto item = ItemButtonOf(step)) {
+        const engine::Vec3 box = LocalPos(ItemBox());
+        const engine::Vec3 at = LocalPos(item);
+        target = {box.x + at.x, box.y + at.y};
+    } else if (node) {
+        if (const auto canvas = PlacementCanvas(*GetNode()))
+            target = GameUtils::ConvertWorldToCanvasPosition(canvas, node->Position());
+    }
+    auto seq = engine::tween::Sequence();
+    seq->Append(MoveTween(handNode, target, addScoreMoveTime));
+    seq->SetLink(handNode);
+    co_await GameUtils::TaskifySequence(seq);
+}
+
+void UIPanelInGame::CloseHand() { SetShown(handNode, false); }
+
+void UIPanelInGame::lockItemBtn(GuidePrompt step) { SetInteractable(ItemButtonOf(step), false); }
+
+void UIPanelInGame::OnPlayFlower1() { CallParticles(*GetNode(), "OnPlayFlower", {EffectName::FIRE_WORKS_1}); }
+void UIPanelInGame::OnPlayFlower2() { CallParticles(*GetNode(), "OnPlayFlower", {EffectName::FIRE_WORKS_2}); }
+void UIPanelInGame::OnPlayFlower3() { CallParticles(*GetNode(), "OnPlayFlower", {EffectName::FIRE_WORKS_3}); }
+void UIPanelInGame::ResetFlower() { CallParticles(*GetNode(), "ResetFlower", {}); }
+
+void UIPanelInGame::RefreshScoreBar() {
+    if (!scoreBarFill || !numScore) return;
+    const auto bar = scoreBarFill->GetNode()->Parent();
+    const auto track = bar ? bar->GetComponent<engine::RectTransform>() : nullptr;
+    const auto score = GameScore::Instance();
+    if (!track || !score || score->TargetScore() <= 0) return;
+    const float share = std::clamp(static_cast<float>(numScore->NumCur()) / static_cast<float>(score->TargetScore()), 0.0f, 1.0f);
+    const engine::Vec2 full = track->GetSize();
+    // The fill's rounded caps need its height in width; less than that reads as empty.
+    const float width = full.x * share;
+    scoreBarFill->GetNode()->SetActive(width >= full.y);
+    scoreBarFill->SetSizeDelta({std::max(width, full.y), scoreBarFill->SizeDelta().y});
+}
+
+}  // namespace gemfall
+
+namespace engine {
+
+void FieldCodec<gemfall::GuideNode, void>::Load(const nlohmann::json& j, gemfall::GuideNode& out, LoadContext& ctx) {
+    out = {};
+    if (!j.is_object() || !j.contains("name") || !j.contains("node") || j.size() != 2)
+        throw FieldValueError(detail::Expected("an object {name, node}", j));
+    FieldCodec<gemfall::GuidePrompt>::Load(j.at("name"), out.name, ctx);
+    FieldCodec<Ref<Node>>::Load(j.at("node"), out.node, ctx);
+}
+
+void FieldCodec<gemfall::GuideNode, void>::Copy(const gemfall::GuideNode& src, gemfall::GuideNode& dst,
+                                                const CloneContext& ctx) {
+    dst = src;
+    dst.node = ctx.Map(src.node);
+}
+
+}  // namespace engine

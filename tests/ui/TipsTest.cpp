@@ -1,0 +1,83 @@
+// The two tip popups on their shipped prefabs: what each shows, and that each
+// removes itself when its own clip ends.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "MenuTestSupport.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace gemfall::test {
+namespace {
+
+class TipsTest : public MenuFixture {};
+
+TEST_F(TipsTest, EachNoticeShowsOnlyItsPictureAndLeavesAfterItsClip) {
+    const std::vector<std::pair<Tips, const char*>> cases = {
+        {Tips::ZAN_SHI_WU, "tips_zan_shi_wu"},
+        {Tips::STAR_BU_ZU, "tips_star_bu_zu"},
+        {Tips::MEI_KAN_WAN, "tips_mei_kan_wan"},
+        {Tips::FUHUO_MEI_KAN_WAN, "tips_fuhuo_mei_kan_wan"},
+    };
+    for (const auto& [tip, picture] : cases) {
+        SCOPED_TRACE(picture);
+        const auto popup = tips->Open(TipsName::ADV, {std::any(tip)});
+        const auto box = popup->Find("Box");
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < box->ChildCount(); ++i)
+            if (box->Child(i)->ActiveSelf()) shown.push_back(box->Child(i)->Name());
+        EXPECT_EQ(shown, std::vector<std::string>{picture});
+        scene.RunFor(0.5);
+        EXPECT_EQ(tipsCanvas->ChildCount(), 1u) << "still playing";
+        scene.RunFor(kLong);
+        EXPECT_EQ(tipsCanvas->ChildCount(), 0u);
+    }
+}
+
+TEST_F(TipsTest, OverlappingNoticesEachLeaveWhenTheirOwnClipEnds) {
+    const auto first = tips->Open(TipsName::ADV, {std::any(Tips::ZAN_SHI_WU)});
+    scene.RunFor(1.0);
+    const auto second = tips->Open(TipsName::ADV, {std::any(Tips::MEI_KAN_WAN)});
+    EXPECT_EQ(tipsCanvas->ChildCount(), 2u);
+    scene.RunFor(0.8);
+    ASSERT_EQ(tipsCanvas->ChildCount(), 1u);
+    EXPECT_EQ(tipsCanvas->Child(0), second);
+    scene.RunFor(kLong);
+    EXPECT_EQ(tipsCanvas->ChildCount(), 0u);
+}
+
+TEST_F(TipsTest, TheRewardListHasOneRowPerAwardInOrderAndLeavesAfterItsClip) {
+    const auto popup = tips->Open(TipsName::REWARD, {std::any(AwardInfo{ITEM_TYPE::STAR, 20}),
+                                                     std::any(AwardInfo{ITEM_TYPE::STAR, 20}),
+                                                     std::any(AwardInfo{ITEM_TYPE::HAMMER, 1})});
+    const auto rows = popup->Find("Box/Rows");
+    ASSERT_EQ(rows->ChildCount(), 3u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"icon_star", "x20"}, {"icon_star", "x20"}, {"icon_hammer", "x1"}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto row = rows->Child(i);
+        EXPECT_TRUE(row->ActiveSelf());
+        EXPECT_EQ(row->Find("Icon")->GetComponent<engine::Image>()->Sprite()->name, expected[i].first);
+        EXPECT_EQ(row->Find("Num")->GetComponent<engine::Text>()->GetText(), expected[i].second);
+    }
+    EXPECT_FALSE(popup->Find("Box/Row")->ActiveSelf()) << "the row template stays hidden";
+    scene.RunFor(kLong);
+    EXPECT_EQ(tipsCanvas->ChildCount(), 0u);
+}
+
+TEST_F(TipsTest, ATipOutlivesThePanelThatOpenedIt) {
+    scene.RunFrame();
+    scene.RunFrame();
+    Press(Panel(PanelName::MAIN), "OnClickSignIn");
+    ui->Close(PanelName::MAIN);
+    EXPECT_EQ(tipsCanvas->ChildCount(), 1u);
+    scene.RunFor(kLong);
+    EXPECT_EQ(tipsCanvas->ChildCount(), 0u);
+}
+
+}  // namespace
+}  // namespace gemfall::test
