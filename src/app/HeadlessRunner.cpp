@@ -12,6 +12,7 @@
 #include "common/Types.h"
 #include "piece/Bubble.h"
 #include "platform/app/Screen.h"
+#include "platform/storage/DataDir.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Scene.h"
@@ -64,6 +65,7 @@ engine::Ref<Game> RequireBoard(const char* command) {
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const Options& options) : options_(options) {
+    if (!options_.dataDir.empty()) engine::SetDataDir(options_.dataDir);
     if (!options_.script.empty()) script_ = ParseScript(ReadFile(options_.script), options_.script);
     engine::Screen::SetSize(options_.windowWidth, options_.windowHeight);
     engine::Audio::SetBackend(std::make_shared<engine::NullAudioBackend>());
