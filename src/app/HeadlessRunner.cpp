@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "anim/MainCam.h"
 #include "app/GameApp.h"
 #include "board/Game.h"
+#include "board/GameHint.h"
 #include "board/GameInput.h"
 #include "board/GameScore.h"
 #include "common/Types.h"
@@ -121,6 +123,9 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
                 TapButton(c.handler);
             } else if constexpr (std::is_same_v<C, TapSlot>) {
                 Tap(SlotScreenPoint(c.x, c.y));
+            } else if constexpr (std::is_same_v<C, TapHint>) {
+                const SlotCoord at = HintedSlot();
+                Tap(SlotScreenPoint(at.x, at.y));
             } else if constexpr (std::is_same_v<C, app::WaitIdle>) {
                 WaitIdle(c.maxSeconds);
             } else if constexpr (std::is_same_v<C, app::Screenshot>) {
@@ -175,6 +180,17 @@ engine::Vec2 HeadlessRunner::SlotScreenPoint(int x, int y) const {
     if (px.x < 0 || px.y < 0 || px.x >= engine::Screen::Width() || px.y >= engine::Screen::Height())
         throw ScriptError("tap-slot: slot (" + std::to_string(x) + ", " + std::to_string(y) + ") is off the screen");
     return px;
+}
+
+gemfall::SlotCoord HeadlessRunner::HintedSlot() const {
+    const auto game = RequireBoard("tap-hint");
+    const auto hint = game->GetComponent<GameHint>();
+    const auto groups = hint ? hint->getValidGroups() : std::vector<GameHint::Group>{};
+    if (groups.empty()) throw ScriptError("tap-hint: no group is left to tap");
+    // The hint's choice: the largest, the first of equal ones.
+    const auto largest = std::max_element(groups.begin(), groups.end(),
+                                          [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    return largest->front()->Coord();
 }
 
 bool HeadlessRunner::BoardIsIdle() const {

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
+#include "common/Types.h"
 #include "platform/core/Math.h"
 #include "platform/util/Json.h"
 
@@ -42,6 +43,8 @@ public:
     engine::Vec2 SlotScreenPoint(int x, int y) const;
     // A board exists and each piece under its root rests in its slot (normal or hinting).
     bool BoardIsIdle() const;
+    // The first slot of the largest valid group; a script error when none is left.
+    gemfall::SlotCoord HintedSlot() const;
 
 private:
     void Tap(engine::Vec2 screenPx);

@@ -54,6 +54,10 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
             throw ScriptError("tap-slot needs two whole numbers, 0 or more");
         return TapSlot{x, y};
     }
+    if (cmd == "tap-hint") {
+        expect(0, "tap-hint");
+        return TapHint{};
+    }
     if (cmd == "wait-idle") {
         if (w.size() > 2) throw ScriptError("usage: wait-idle [Ns]");
         if (w.size() == 1) return WaitIdle{};

@@ -35,6 +35,8 @@ struct TapButton {
 struct TapSlot {
     int x, y;
 };
+// A touch on the first piece of the group the idle hint would show (the largest).
+struct TapHint {};
 struct WaitIdle {
     double maxSeconds = 10;
 };
@@ -46,7 +48,8 @@ struct Dump {
 };
 struct Quit {};
 
-using ScriptCommand = std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, WaitIdle, Screenshot, Dump, Quit>;
+using ScriptCommand =
+    std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, WaitIdle, Screenshot, Dump, Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

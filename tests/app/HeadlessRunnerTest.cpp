@@ -219,6 +219,22 @@ TEST_F(HeadlessBoard, TapSlotPlaysATurnOnThatSlot) {
     }
 }
 
+TEST_F(HeadlessBoard, TapHintTapsTheLargestGroupAndSaysWhenNoneIsLeft) {
+    HeadlessRunner runner(Driven());
+    // Three blues and four reds: the reds go first.
+    Lay(runner, Board({{0, 0, 0, 4, 4, 4, 4}}));
+    runner.Execute(TapHint{});
+    runner.Execute(WaitIdle{});
+    EXPECT_EQ(Rows(runner.DumpState()), Board({{0, 0, 0}}));
+    Lay(runner, Board({{0, 1, 0}}));
+    try {
+        runner.Execute(TapHint{});
+        ADD_FAILURE() << "no group is left";
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("no group is left"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(HeadlessBoard, TapSlotRefusesASlotOffTheBoard) {
     HeadlessRunner runner(Driven());
     Lay(runner, Board({{0}}));

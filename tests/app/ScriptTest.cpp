@@ -50,6 +50,7 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"wait-idle 5", "s.txt:1: wait-idle takes a time limit in seconds, e.g. 5s, not '5'"},
         {"wait-idle 0s", "s.txt:1: wait-idle takes a time limit"},
         {"wait-idle 1s 2s", "s.txt:1: usage: wait-idle [Ns]"},
+        {"tap-hint 2 3", "s.txt:1: usage: tap-hint"},
         {"quit now", "s.txt:1: usage: quit"},
     };
     for (const auto& c : cases) {
