@@ -37,10 +37,11 @@ TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
                              "dump " << out("menu.json") << "\n"
                              "tap-button OnClickBtnStart\n"
                              "wait 5s\n"
+                             // Real moves: a board left before its first settled move is not saved.
+                             "tap-hint\nwait-idle\n"
+                             "tap-hint\nwait-idle\n"
                              "tap-slot 0 0\nwait-idle\n"
-                             "tap-slot 3 1\nwait-idle\n"
-                             "tap-slot 5 2\nwait-idle\n"
-                             "tap-slot 7 0\nwait-idle\n"
+                             "tap-hint\nwait-idle\n"
                              "tap-button OnClickPause\n"
                              "wait 1s\n"
                              "dump " << out("paused.json") << "\n"
@@ -68,6 +69,7 @@ TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
     EXPECT_EQ(left["panels"], engine::Json::parse(R"(["MAIN"])"));
     EXPECT_EQ(continued["panels"], engine::Json::parse(R"(["IN_GAME"])"));
     EXPECT_EQ(continued["game"]["rows"], paused["game"]["rows"]);
+    EXPECT_GT(paused["game"]["score"].get<int>(), 0);
     EXPECT_EQ(continued["game"]["score"], paused["game"]["score"]);
     EXPECT_EQ(continued["game"]["level"], 1);
     // The save the continue button read lives in the data directory.
