@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "ScratchAssets.h"
+#include "MainSceneFixture.h"
 #include "app/HeadlessRunner.h"
 #include "board/Game.h"
 #include "platform/app/Screen.h"
@@ -22,35 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HeadlessRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("gemfall-headless-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        assets_.emplace(dir_);
-        engine::Prefab::ClearCache();
-        engine::Resources::SetRoot(assets_->Root());
-    }
-    void TearDown() override {
-        engine::Prefab::ClearCache();
-        engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
-        assets_.reset();
-        fs::remove_all(dir_);
-        engine::Screen::Reset();
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        const auto p = dir_ / name;
-        std::ofstream(p) << text;
-        return p.string();
-    }
-    static engine::Json Read(const fs::path& p) {
-        std::ifstream in(p);
-        return engine::Json::parse(in);
-    }
-    fs::path dir_;
-    std::optional<gemfall::testing::ScratchAssets> assets_;
-};
+class HeadlessRun : public gemfall::testing::MainSceneFixture {};
 
 // Options for a run driven command by command from the test.
 Options Driven(int w = 540, int h = 960) {

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "ScratchAssets.h"
+#include "MainSceneFixture.h"
 #include "anim/Background.h"
 #include "anim/MainCam.h"
 #include "anim/ParticleManager.h"
@@ -17,6 +20,7 @@
 #include "platform/app/Screen.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/content/Resources.h"
+#include "platform/util/Json.h"
 #include "services/SoundManager.h"
 #include "ui/TipsRoot.h"
 #include "ui/UIRoot.h"
@@ -24,8 +28,26 @@
 using namespace gemfall;
 namespace fs = std::filesystem;
 
-TEST(MainScene, EveryPanelAndTipPrefabItNamesExists) {
-    for (const auto& name : gemfall::testing::MainScenePrefabs())
+namespace {
+
+// Every nested prefab a scene or prefab file names, wherever it stands.
+void CollectPrefabs(const engine::Json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        if (const auto it = j.find("prefab"); it != j.end() && it->is_string()) out.push_back(it->get<std::string>());
+        for (const auto& [key, value] : j.items()) CollectPrefabs(value, out);
+    } else if (j.is_array()) {
+        for (const auto& value : j) CollectPrefabs(value, out);
+    }
+}
+
+}  // namespace
+
+TEST(MainScene, EveryPrefabItNamesExists) {
+    std::ifstream in(fs::path(GEMFALL_TEST_ASSETS) / "Scenes/Main.json");
+    std::vector<std::string> prefabs;
+    CollectPrefabs(engine::Json::parse(in), prefabs);
+    EXPECT_GE(prefabs.size(), 5u) << "the panel and tip templates";
+    for (const auto& name : prefabs)
         EXPECT_TRUE(fs::exists(fs::path(GEMFALL_TEST_ASSETS) / (name + ".json")))
             << "Scenes/Main needs " << name << ".json, which is missing";
 }
@@ -33,23 +55,8 @@ TEST(MainScene, EveryPanelAndTipPrefabItNamesExists) {
 namespace {
 
 // The real scene over the real assets, with stand-ins only for prefabs still missing.
-class MainSceneRun : public ::testing::Test {
+class MainSceneRun : public gemfall::testing::MainSceneFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("gemfall-mainscene-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        assets_.emplace(dir_);
-        engine::Prefab::ClearCache();
-        engine::Resources::SetRoot(assets_->Root());
-    }
-    void TearDown() override {
-        engine::Prefab::ClearCache();
-        engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
-        assets_.reset();
-        fs::remove_all(dir_);
-        engine::Screen::Reset();
-    }
     static app::Options Screen(int w, int h) {
         app::Options o;
         o.headless = true;
@@ -57,8 +64,6 @@ protected:
         o.windowHeight = h;
         return o;
     }
-    fs::path dir_;
-    std::optional<gemfall::testing::ScratchAssets> assets_;
 };
 
 }  // namespace
