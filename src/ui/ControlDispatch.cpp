@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/ui/ButtonBinding.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/util/Log.h"
@@ -57,43 +58,16 @@ void ControlDispatch::Dispatch(const engine::PointerEventData& data, ControlEven
 
 namespace engine {
 
-namespace {
-std::string RequiredString(const nlohmann::json& j, const char* key) {
-    const auto it = j.find(key);
-    if (it == j.end()) throw FieldValueError(std::string("a binding needs \"") + key + "\"");
-    if (!it->is_string()) throw FieldValueError(std::string(key) + ": " + detail::Expected("a string", *it));
-    return it->get<std::string>();
-}
-}  // namespace
-
 void FieldCodec<gemfall::ControlEventBinding, void>::Load(const nlohmann::json& j, gemfall::ControlEventBinding& out,
                                                          LoadContext& ctx) {
     static constexpr std::array<std::string_view, 3> kKeys = {"target", "component", "method"};
     out = {};
-    if (!j.is_object()) throw FieldValueError(detail::Expected("a binding object {target, component, method}", j));
-    for (const auto& [key, _] : j.items())
-        if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
-            throw FieldValueError("unknown key '" + key + "' (a binding takes target, component, method)");
-    const std::string path = RequiredString(j, "target");
-    const std::string typeName = RequiredString(j, "component");
-    const std::string methodName = RequiredString(j, "method");
-    const TypeInfo* type = Registry::Instance().Find(typeName);
-    if (!type) throw FieldValueError("unknown component type '" + typeName + "'");
-    const MethodInfo* method = type->FindMethod(methodName);
-    if (!method) throw FieldValueError(typeName + " has no method '" + methodName + "'");
+    // `out` is an element of a field of a component being built; it outlives the resolution.
+    const MethodInfo* method = LoadHandlerBinding(j, kKeys, out.target, ctx);
     if (method->arity != 1)
-        throw FieldValueError(typeName + "." + methodName + " takes " + std::to_string(method->arity) +
+        throw FieldValueError(method->name + " takes " + std::to_string(method->arity) +
                               " arguments; a pointer handler takes the event alone");
     out.method = method;
-    // `out` is an element of a field of a component being built; it outlives the resolution.
-    ctx.ResolveLater(path.empty() ? std::string(".") : path, [&out, type](const Ref<Node>& node) {
-        for (const auto& c : node->Components())
-            if (c && c->Type() && c->Type()->IsA(type)) {
-                out.target = c;
-                return;
-            }
-        throw FieldValueError("node '" + node->Path() + "' has no " + type->name + " component");
-    });
 }
 
 void FieldCodec<gemfall::ControlEventBinding, void>::Copy(const gemfall::ControlEventBinding& src,

@@ -150,7 +150,8 @@ protected:
 TEST_F(WallClockTest, ReadsTheSystemClockWhenNotFaked) {
     const std::int64_t before = FileTimeFromUnixSeconds(std::time(nullptr));
     const std::int64_t now = WallClock::NowUtcFileTime();
-    const std::int64_t after = FileTimeFromUnixSeconds(std::time(nullptr) + 1);
+    // time() may read a coarse clock a few milliseconds behind: one spare second.
+    const std::int64_t after = FileTimeFromUnixSeconds(std::time(nullptr) + 2);
     EXPECT_GE(now, before);
     EXPECT_LT(now, after);
 }

@@ -37,14 +37,15 @@ void ButtonBinding::Invoke() const {
     method->invoke(*target, copy);
 }
 
-void FieldCodec<ButtonBinding, void>::Load(const nlohmann::json& j, ButtonBinding& out, LoadContext& ctx) {
-    static constexpr std::array<std::string_view, 4> kKeys = {"target", "component", "method", "args"};
-    out = {};
+const MethodInfo* LoadHandlerBinding(const nlohmann::json& j, std::span<const std::string_view> allowed,
+                                     Ref<Component>& target, LoadContext& ctx) {
     if (!j.is_object()) throw FieldValueError(detail::Expected("a binding object {target, component, method}", j));
     for (const auto& [key, _] : j.items())
-        if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
-            throw FieldValueError("unknown key '" + key + "' (a binding takes target, component, method, args)");
-
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            std::string keys;
+            for (const auto k : allowed) keys += (keys.empty() ? "" : ", ") + std::string(k);
+            throw FieldValueError("unknown key '" + key + "' (a binding takes " + keys + ")");
+        }
     const std::string path = RequiredString(j, "target");
     const std::string typeName = RequiredString(j, "component");
     const std::string methodName = RequiredString(j, "method");
@@ -52,25 +53,30 @@ void FieldCodec<ButtonBinding, void>::Load(const nlohmann::json& j, ButtonBindin
     if (!type) throw FieldValueError("unknown component type '" + typeName + "'");
     const MethodInfo* method = type->FindMethod(methodName);
     if (!method) throw FieldValueError(typeName + " has no method '" + methodName + "'");
+    ctx.ResolveLater(path.empty() ? std::string(".") : path, [&target, type](const Ref<Node>& node) {
+        for (const auto& c : node->Components())
+            if (c && c->Type() && c->Type()->IsA(type)) {
+                target = c;
+                return;
+            }
+        throw FieldValueError("node '" + node->Path() + "' has no " + type->name + " component");
+    });
+    return method;
+}
 
+void FieldCodec<ButtonBinding, void>::Load(const nlohmann::json& j, ButtonBinding& out, LoadContext& ctx) {
+    static constexpr std::array<std::string_view, 4> kKeys = {"target", "component", "method", "args"};
+    out = {};
+    // `out` is an element of a field of a component being built; it outlives the resolution.
+    const MethodInfo* method = LoadHandlerBinding(j, kKeys, out.target, ctx);
     if (const auto args = j.find("args"); args != j.end()) {
         if (!args->is_array()) throw FieldValueError("args: " + detail::Expected("an array", *args));
         for (size_t i = 0; i < args->size(); ++i) out.args.push_back(ArgFromJson((*args)[i], i));
     }
     if (out.args.size() != method->arity)
-        throw FieldValueError(typeName + "." + methodName + " takes " + std::to_string(method->arity) +
+        throw FieldValueError(method->name + " takes " + std::to_string(method->arity) +
                               " arguments, the binding gives " + std::to_string(out.args.size()));
     out.method = method;
-
-    // `out` is an element of a field of a component being built; it outlives the resolution.
-    ctx.ResolveLater(path.empty() ? std::string(".") : path, [&out, type](const Ref<Node>& node) {
-        for (const auto& c : node->Components())
-            if (c && c->Type() && c->Type()->IsA(type)) {
-                out.target = c;
-                return;
-            }
-        throw FieldValueError("node '" + node->Path() + "' has no " + type->name + " component");
-    });
 }
 
 void FieldCodec<ButtonBinding, void>::Copy(const ButtonBinding& src, ButtonBinding& dst, const CloneContext& ctx) {

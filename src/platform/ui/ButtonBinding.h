@@ -5,7 +5,9 @@
 //   {"target": "Buttons/Start", "component": "UIPanelMain", "method": "OnClickBtnStart"}
 // with an optional "args": [2] of numbers, strings or booleans.
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
@@ -25,6 +27,13 @@ struct ButtonBinding {
 };
 
 class CloneContext;
+
+// What every handler binding in a prefab file reads: the target node path, the
+// component type and its registered method, with no keys but `allowed`.
+// Checks them now and fills `target` once the prefab's nodes exist (`target`
+// must outlive the load). Returns the method; throws FieldValueError.
+const MethodInfo* LoadHandlerBinding(const nlohmann::json& j, std::span<const std::string_view> allowed,
+                                     Ref<Component>& target, LoadContext& ctx);
 
 template <>
 struct FieldCodec<ButtonBinding, void> {
