@@ -37,6 +37,10 @@ Options:
   --window WxH         window (or headless screen) size in pixels, default 540x960
   --fps N              target frame rate, default 60
   --log                print debug lines to standard error (also GEMFALL_LOG=1)
+  --adverts MODE       rewarded videos: video (a simulated video to watch or
+                       skip), instant (granted at once) or none (never
+                       available); default: advert-settings.json in the data
+                       directory, else video
 
 Headless runs (no window, no sound device, fixed-step clock):
   --headless           run without a window
@@ -80,6 +84,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.script)) return fail("--script needs a file");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return fail("--screenshot needs a file path");
+        } else if (a == "--adverts") {
+            if (!value(v) || !(o.adverts = AdvertSettings::ParseMode(v)))
+                return fail("--adverts needs video, instant or none");
         } else if (a == "--window") {
             if (!value(v) || !ParseSize(v, o.windowWidth, o.windowHeight))
                 return fail("--window needs a size like 540x960");

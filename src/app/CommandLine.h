@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "native/AdvertSettings.h"
+
 namespace gemfall::app {
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
     int windowWidth = 540;
     int windowHeight = 960;
     int fps = 60;
+    std::optional<AdvertMode> adverts;  // none: the data directory's advert settings
     std::string script;      // headless command script
     std::string screenshot;  // headless: one picture after start-up
     double fixedStep = 1.0 / 60.0;

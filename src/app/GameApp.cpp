@@ -10,6 +10,8 @@
 #include "anim/MainCam.h"
 #include "app/HeadlessRunner.h"
 #include "app/TimelinePreview.h"
+#include "native/DesktopNative.h"
+#include "native/NativeCtrl.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlMixerBackend.h"
@@ -119,6 +121,7 @@ int GameApp::RunWindow() {
     }
     auto mixer = std::make_shared<engine::SdlMixerBackend>();
     if (mixer->HasDevice()) engine::Audio::SetBackend(mixer);
+    NativeCtrl::UseBackend(DesktopNative::ForApp(options_.adverts));
 
     int status = 0;
     {
@@ -159,6 +162,7 @@ int GameApp::RunWindow() {
     engine::SpriteLibrary::SetDevice(nullptr);
     engine::SpriteLibrary::ClearCache();
     engine::Audio::SetBackend(nullptr);
+    NativeCtrl::UseBackend(nullptr);
     return status;
 }
 

@@ -12,6 +12,8 @@
 #include "board/GameInput.h"
 #include "board/GameScore.h"
 #include "common/Types.h"
+#include "native/DesktopNative.h"
+#include "native/NativeCtrl.h"
 #include "piece/Bubble.h"
 #include "platform/app/Screen.h"
 #include "platform/storage/DataDir.h"
@@ -71,6 +73,7 @@ HeadlessRunner::HeadlessRunner(const Options& options) : options_(options) {
     if (!options_.script.empty()) script_ = ParseScript(ReadFile(options_.script), options_.script);
     engine::Screen::SetSize(options_.windowWidth, options_.windowHeight);
     engine::Audio::SetBackend(std::make_shared<engine::NullAudioBackend>());
+    NativeCtrl::UseBackend(DesktopNative::ForApp(options_.adverts));
     // Pictures cost a software render per shot only; without them nothing is drawn.
     if (WantsPictures(options_, script_)) {
         device_ = engine::SdlRenderDevice::Offscreen({options_.windowWidth, options_.windowHeight});
@@ -86,6 +89,7 @@ HeadlessRunner::~HeadlessRunner() {
     engine::SpriteLibrary::ClearCache();
     device_.reset();
     engine::Audio::SetBackend(nullptr);
+    NativeCtrl::UseBackend(nullptr);
 }
 
 int HeadlessRunner::Run() {

@@ -7,6 +7,11 @@
 
 namespace gemfall {
 
+bool Advert::IsRewarded(std::string_view key) noexcept {
+    return key == ADVERT_EVENT_SIGN_IN_DOUBLE || key == ADVERT_EVENT_MISSION_END_DOUBLE ||
+           key == ADVERT_EVENT_FAIL_REVIVE || key == ADVERT_EVENT_FAIL_GET_STAR || key == ADVERT_EVENT_GAME_END_DOUBLE;
+}
+
 Advert& Advert::Instance() {
     static Advert advert;
     return advert;

@@ -28,6 +28,10 @@ public:
     static constexpr std::string_view ADVERT_EVENT_GAME_END = "advert_event_game_over";
     static constexpr std::string_view ADVERT_EVENT_GAME_END_DOUBLE = "advert_event_game_over_double";
 
+    // Whether the caller of `key` reads the status (a video for a reward);
+    // every other key is answered but its status ignored.
+    static bool IsRewarded(std::string_view key) noexcept;
+
     // The single instance, made on first access; it holds no state.
     static Advert& Instance();
 

@@ -9,7 +9,9 @@
 #include "platform/storage/WholeFile.h"
 #include "native/LocalLeaderboard.h"
 #include "native/NativeCtrl.h"
+#include "native/SimulatedVideo.h"
 #include "platform/storage/DataDir.h"
+#include "platform/time/WallClock.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"
 
@@ -71,6 +73,30 @@ DesktopNative::AdvertPolicy DesktopNative::AlwaysOk() {
     return [](const std::string&, std::function<void(int)> answer) { answer(Advert::ADVERT_STATUS_OK); };
 }
 
+DesktopNative::AdvertPolicy DesktopNative::ForMode(AdvertMode mode) {
+    return [mode](const std::string& key, std::function<void(int)> answer) {
+        if (!Advert::IsRewarded(key) || mode == AdvertMode::INSTANT) return answer(Advert::ADVERT_STATUS_OK);
+        if (mode == AdvertMode::NONE) return answer(Advert::ADVERT_STATUS_NO_AD);
+        try {
+            SimulatedVideo::Show(answer);  // a copy: a failed show still answers below
+        } catch (const std::exception& e) {
+            // An unanswered key would hang its flow for good.
+            engine::log::Warning(std::string("DesktopNative: cannot show the video: ") + e.what());
+            answer(Advert::ADVERT_STATUS_ERROR);
+        }
+    };
+}
+
+std::shared_ptr<DesktopNative> DesktopNative::ForApp(std::optional<AdvertMode> mode) {
+    const std::filesystem::path dir = engine::DataDir();
+    auto desktop = std::make_shared<DesktopNative>();
+    const AdvertSettings settings = AdvertSettings::Resolve(dir, mode);
+    GameUtils::Log("[DesktopNative] adverts: " + std::string(AdvertSettings::ModeName(settings.mode)));
+    desktop->SetAdvertPolicy(ForMode(settings.mode));
+    desktop->SetRatingPolicy(std::make_shared<RatingPolicy>(dir / RatingPolicy::kFileName));
+    return desktop;
+}
+
 DesktopNative::DesktopNative() : DesktopNative(NativeCtrl::PostNativeMessage) {}
 
 DesktopNative::DesktopNative(MessagePoster post) : post_(std::move(post)) {}
@@ -89,8 +115,13 @@ void DesktopNative::InvokeVoid(std::string_view name, std::string_view signature
     if (name == "leaderboardsShow") return ShowLeaderboard(nullptr);
     if (name == "leaderboardsShowSpecific") return ShowLeaderboard(&values.at(0).text);
     if (name == "adsShowAdvert") return ShowAdvert(values.at(0).text);
-    // No store or rating dialog on the desktop: the debug line above and the record are all.
-    if (name == "openRating" || name == "ratingResult" || name == "openAppStore") return;
+    if (name == "openRating") return OpenRating(values.at(0).z);
+    if (name == "ratingResult") {
+        if (ratingPolicy_) ratingPolicy_->OnRatingResult(values.at(0).i);
+        return;
+    }
+    // No store page on the desktop: the debug line above and the record are all.
+    if (name == "openAppStore") return;
     Unanswered("void", name);
 }
 
@@ -150,6 +181,11 @@ void DesktopNative::ShowAdvert(const std::string& key) {
     advertPolicy_(key, [post = post_](int status) {
         post(std::string(NativeCtrl::MSG_ADVERT_SHOW_RESULT), std::to_string(status));
     });
+}
+
+void DesktopNative::OpenRating(bool isAuto) {
+    if (ratingPolicy_ && ratingPolicy_->OnOpenRating(isAuto, engine::WallClock::NowUtcFileTime()))
+        post_(std::string(NativeCtrl::MSG_RATING_OPEN_GAME_UI), {});
 }
 
 std::string DesktopNative::ReadRemoteConfig() const {

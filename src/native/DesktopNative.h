@@ -7,11 +7,15 @@
 // posted as messages here too, so they arrive between frames like real ones.
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "native/AdvertSettings.h"
 #include "native/NativeBackend.h"
+#include "native/RatingPolicy.h"
 
 namespace gemfall {
 
@@ -26,12 +30,23 @@ public:
 
     // Every advert answered with ADVERT_STATUS_OK at once.
     static AdvertPolicy AlwaysOk();
+    // Rewarded keys answered as `mode` says (a simulated video, OK at once, or
+    // NO_AD at once); every other key OK at once.
+    static AdvertPolicy ForMode(AdvertMode mode);
+
+    // The game's own desktop backend: adverts as `mode` says, else as the
+    // settings file of the data directory says; rating prompts by the
+    // policy file there. For NativeCtrl::UseBackend, after the data directory is set.
+    static std::shared_ptr<DesktopNative> ForApp(std::optional<AdvertMode> mode);
 
     // Posts its messages with NativeCtrl::PostNativeMessage.
     DesktopNative();
     explicit DesktopNative(MessagePoster post);
 
     void SetAdvertPolicy(AdvertPolicy policy) { advertPolicy_ = std::move(policy); }
+    // With a policy, openRating posts AppRatingOpenGameUI when the policy says
+    // so and ratingResult reaches it; without one (the default) both are only recorded.
+    void SetRatingPolicy(std::shared_ptr<RatingPolicy> policy) { ratingPolicy_ = std::move(policy); }
 
     // Every call without a result (hideSplashView, openRating, ratingResult, openAppStore ...) as it arrived, arguments as
     // the Java side would read them.
@@ -52,10 +67,12 @@ private:
     void SubmitScore(const std::vector<NativeSlotValue>& args);
     void ShowLeaderboard(const std::string* key);
     void ShowAdvert(const std::string& key);
+    void OpenRating(bool isAuto);
     std::string ReadRemoteConfig() const;
 
     MessagePoster post_;
     AdvertPolicy advertPolicy_ = AlwaysOk();
+    std::shared_ptr<RatingPolicy> ratingPolicy_;
     std::vector<RecordedCall> recorded_;
 };
 

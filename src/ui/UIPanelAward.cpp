@@ -1,0 +1,125 @@
+#include "ui/UIPanelAward.h"
+
+#include <any>
+#include <string>
+
+#include "anim/AniComponent.h"
+#include "native/Advert.h"
+#include "native/RewardedOutcome.h"
+#include "platform/async/Task.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/render/SpriteCodec.h"
+#include "platform/util/Log.h"
+#include "platform/util/Random.h"
+#include "play/GameLogic.h"
+#include "services/UserData.h"
+#include "ui/PanelSteps.h"
+#include "ui/TipsRoot.h"
+#include "ui/UIRoot.h"
+
+namespace gemfall {
+
+void UIPanelAward::Reflect(engine::TypeBuilder<UIPanelAward>& t) {
+    t.Field("spriteRes", &UIPanelAward::spriteRes)
+        .Field("awardSpr", &UIPanelAward::awardSpr)
+        .Field("awardNumText", &UIPanelAward::awardNumText)
+        .Field("extra1Spr", &UIPanelAward::extra1Spr)
+        .Field("extra1AwardNumText", &UIPanelAward::extra1AwardNumText)
+        .Field("extra2Spr", &UIPanelAward::extra2Spr)
+        .Field("extra2AwardNumText", &UIPanelAward::extra2AwardNumText)
+        .Method("OnClickGet", &UIPanelAward::OnClickGet)
+        .Method("OnClickDouble", &UIPanelAward::OnClickDouble);
+}
+GEMFALL_REGISTER_COMPONENT(UIPanelAward)
+
+namespace {
+
+void OpenTip(TipsName name, std::vector<std::any> args) {
+    if (const auto tips = TipsRoot::Instance()) tips->Open(name, std::move(args));
+}
+
+void Grant(const AwardInfo& award) {
+    auto& user = UserData::Instance();
+    switch (award.type) {
+        case ITEM_TYPE::STAR: user.AddStarNum(award.num); break;
+        case ITEM_TYPE::BRUSH: user.AddBrush(award.num); break;
+        case ITEM_TYPE::HAMMER: user.AddHammer(award.num); break;
+        case ITEM_TYPE::REFRESH: user.AddRefresh(award.num); break;
+        default:
+            engine::log::Debug("[UIPanelAward.OnClickDouble] 错误的奖励类型 " + std::to_string(ToInt(award.type)));
+    }
+}
+
+// Both buttons leave the same way: the next level is laid before the panel goes.
+engine::Task<> Leave(engine::WeakRef<engine::Node> panel) {
+    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    if (const auto logic = GameLogic::Instance()) logic->NextGame();
+    if (const auto root = UIRoot::Instance()) root->Close(PanelName::AWARD);
+}
+
+// The records are copied in: they never change while the panel lives, and the
+// run outlives the panel's Close.
+engine::Task<> Collect(engine::WeakRef<engine::Node> panel, AwardInfo award) {
+    panel_steps::PlayButtonSound();
+    co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_MISSION_END));
+    UserData::Instance().AddStarNum(award.num);
+    OpenTip(TipsName::REWARD, {std::any(award)});
+    co_await Leave(panel);
+}
+
+engine::Task<> CollectDouble(engine::WeakRef<engine::Node> panel, AwardInfo award, std::vector<AwardInfo> extras) {
+    panel_steps::PlayButtonSound();
+    const int status = co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_MISSION_END_DOUBLE));
+    if (!RewardedOutcome::Of(status).ShowNotice()) co_return;
+    UserData::Instance().AddStarNum(2 * award.num);
+    for (const auto& extra : extras) Grant(extra);
+    // The list shows the base award, not the doubled amount.
+    std::vector<std::any> rows{std::any(award)};
+    for (const auto& extra : extras) rows.emplace_back(extra);
+    OpenTip(TipsName::REWARD, std::move(rows));
+    co_await Leave(panel);
+}
+
+// Both buttons run under one guard: a press of either while a run waits would
+// grant again and start a second next level.
+constexpr const char* kCollectRun = "OnClickGet/OnClickDouble";
+
+}  // namespace
+
+void UIPanelAward::Start() {
+    awardInfo = {ITEM_TYPE::STAR, awardStarNum};
+    ChangeImage(awardSpr, awardNumText, awardInfo);
+
+    extraInfo.clear();
+    const AwardInfo stars{ITEM_TYPE::STAR, extraAwardStarNum};
+    ChangeImage(extra1Spr, extra1AwardNumText, stars);
+    extraInfo.push_back(stars);
+
+    auto random = engine::RandomService::NewGenerator();
+    const AwardInfo item{static_cast<ITEM_TYPE>(random.Range(ToInt(ITEM_TYPE::BRUSH), ToInt(ITEM_TYPE::REFRESH) + 1)),
+                         extraRandomItemNum};
+    ChangeImage(extra2Spr, extra2AwardNumText, item);
+    extraInfo.push_back(item);
+
+    if (const auto ani = GetComponent<AniComponent>()) ani->Play("PanelEnter", {});
+}
+
+void UIPanelAward::OnClickGet() {
+    engine::Detach(RunHandler(kCollectRun, [weak = engine::WeakRef<engine::Node>(GetNode()), award = awardInfo] {
+        return Collect(weak, award);
+    }));
+}
+
+void UIPanelAward::OnClickDouble() {
+    engine::Detach(RunHandler(kCollectRun, [weak = engine::WeakRef<engine::Node>(GetNode()), award = awardInfo,
+                                            extras = extraInfo] { return CollectDouble(weak, award, extras); }));
+}
+
+void UIPanelAward::ChangeImage(const engine::Ref<engine::Image>& spr, const engine::Ref<engine::Text>& text,
+                               const AwardInfo& info) const {
+    const auto type = static_cast<std::size_t>(info.type);
+    if (spr && type < spriteRes.size()) spr->SetSprite(spriteRes[type]);
+    if (text) text->SetText("x" + std::to_string(info.num));
+}
+
+}  // namespace gemfall
