@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "anim/MainCam.h"
@@ -130,6 +131,8 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
             } else if constexpr (std::is_same_v<C, TapHint>) {
                 const SlotCoord at = HintedSlot();
                 Tap(SlotScreenPoint(at.x, at.y));
+            } else if constexpr (std::is_same_v<C, app::PlayLevel>) {
+                PlayLevel(c.smallest);
             } else if constexpr (std::is_same_v<C, app::WaitIdle>) {
                 WaitIdle(c.maxSeconds);
             } else if constexpr (std::is_same_v<C, app::Screenshot>) {
@@ -186,15 +189,33 @@ engine::Vec2 HeadlessRunner::SlotScreenPoint(int x, int y) const {
     return px;
 }
 
-gemfall::SlotCoord HeadlessRunner::HintedSlot() const {
-    const auto game = RequireBoard("tap-hint");
+std::optional<gemfall::SlotCoord> HeadlessRunner::GroupSlot(const char* command, bool smallest) const {
+    const auto game = RequireBoard(command);
     const auto hint = game->GetComponent<GameHint>();
     const auto groups = hint ? hint->getValidGroups() : std::vector<GameHint::Group>{};
-    if (groups.empty()) throw ScriptError("tap-hint: no group is left to tap");
-    // The hint's choice: the largest, the first of equal ones.
-    const auto largest = std::max_element(groups.begin(), groups.end(),
-                                          [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    return largest->front()->Coord();
+    if (groups.empty()) return std::nullopt;
+    // The first of equal ones, as the hint chooses.
+    const auto bySize = [](const auto& a, const auto& b) { return a.size() < b.size(); };
+    const auto pick = smallest ? std::min_element(groups.begin(), groups.end(), bySize)
+                               : std::max_element(groups.begin(), groups.end(), bySize);
+    return pick->front()->Coord();
+}
+
+gemfall::SlotCoord HeadlessRunner::HintedSlot() const {
+    const auto at = GroupSlot("tap-hint", false);
+    if (!at) throw ScriptError("tap-hint: no group is left to tap");
+    return *at;
+}
+
+void HeadlessRunner::PlayLevel(bool smallest) {
+    // A board has at most one group per two pieces; a bound keeps a stuck board from looping.
+    for (size_t taps = 0; taps <= Board()->Slots().size(); ++taps) {
+        WaitIdle(20);
+        const auto at = GroupSlot("play-level", smallest);
+        if (!at) return;
+        Tap(SlotScreenPoint(at->x, at->y));
+    }
+    throw ScriptError("play-level: the board still had groups after as many taps as it has slots");
 }
 
 bool HeadlessRunner::BoardIsIdle() const {

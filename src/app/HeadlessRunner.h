@@ -3,6 +3,7 @@
 // delta, the null audio backend, an offscreen software device when pictures
 // are asked for, and a script of commands (see Script.h).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     bool BoardIsIdle() const;
     // The first slot of the largest valid group; a script error when none is left.
     gemfall::SlotCoord HintedSlot() const;
+    // The first slot of the largest (or smallest) valid group; none when no group is left.
+    std::optional<gemfall::SlotCoord> GroupSlot(const char* command, bool smallest) const;
+    // Taps groups until none is left; returns once the last turn has handed over to the flow.
+    void PlayLevel(bool smallest);
 
 private:
     void Tap(engine::Vec2 screenPx);

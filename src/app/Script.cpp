@@ -58,6 +58,11 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         expect(0, "tap-hint");
         return TapHint{};
     }
+    if (cmd == "play-level") {
+        if (w.size() > 2 || (w.size() == 2 && w[1] != "largest" && w[1] != "smallest"))
+            throw ScriptError("usage: play-level [largest|smallest]");
+        return PlayLevel{w.size() == 2 && w[1] == "smallest"};
+    }
     if (cmd == "wait-idle") {
         if (w.size() > 2) throw ScriptError("usage: wait-idle [Ns]");
         if (w.size() == 1) return WaitIdle{};

@@ -37,6 +37,11 @@ struct TapSlot {
 };
 // A touch on the first piece of the group the idle hint would show (the largest).
 struct TapHint {};
+// Taps groups until none is left and the board has settled: the largest each
+// time (a good player), or the smallest (one who loses).
+struct PlayLevel {
+    bool smallest = false;
+};
 struct WaitIdle {
     double maxSeconds = 10;
 };
@@ -49,7 +54,8 @@ struct Dump {
 struct Quit {};
 
 using ScriptCommand =
-    std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, WaitIdle, Screenshot, Dump, Quit>;
+    std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump,
+                 Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "platform/ScratchEnvironment.h"
@@ -15,6 +16,8 @@
 #include "platform/storage/DataDir.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/util/Json.h"
+#include "platform/util/Random.h"
+#include "native/AdvertSettings.h"
 #include "services/UserData.h"
 
 namespace {
@@ -81,4 +84,66 @@ TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
     engine::Screen::Reset();
 }
 
+// Plays levels with the largest group each time (boards seeded, so the run repeats) and
+// reports the open panels once each level has ended.
+std::vector<engine::Json> PlayLevels(const fs::path& dir, int levels, const std::string& remoteConfig) {
+    engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
+    engine::Prefab::ClearCache();
+    gemfall::UserData::SetInstance(nullptr);
+    fs::create_directories(dir / "data");
+    if (!remoteConfig.empty()) std::ofstream(dir / "data" / "remote-config.json") << remoteConfig;
+    std::ofstream script(dir / "levels.txt");
+    script << "wait 30\ntap-button OnClickBtnStart\nwait 5s\n";
+    for (int n = 1; n <= levels; ++n)
+        script << "play-level\nwait 8s\ndump " << (dir / ("level" + std::to_string(n) + ".json")).string() << "\n";
+    script.close();
+    gemfall::app::Options options;
+    options.headless = true;
+    options.script = (dir / "levels.txt").string();
+    options.dataDir = (dir / "data").string();
+    options.adverts = gemfall::AdvertMode::INSTANT;
+    engine::RandomService::Seed(2026);
+    {
+        gemfall::app::HeadlessRunner runner(options);
+        EXPECT_EQ(runner.Run(), 0);
+    }
+    engine::RandomService::UseClock();
+    std::vector<engine::Json> dumps;
+    for (int n = 1; n <= levels; ++n) dumps.push_back(ReadJson(dir / ("level" + std::to_string(n) + ".json")));
+    engine::KeyValueStore::SetDefault(nullptr);
+    engine::SetDataDir({});
+    gemfall::UserData::SetInstance(nullptr);
+    engine::Screen::Reset();
+    return dumps;
+}
+
+bool AwardOpen(const engine::Json& dump) {
+    for (const auto& p : dump["panels"])
+        if (p == "AWARD") return true;
+    return false;
+}
+
 }  // namespace
+
+TEST(EndToEnd, TheAwardPanelFirstOpensAfterTheConfiguredNumberOfPassedLevels) {
+    struct Case {
+        const char* name;
+        std::string remoteConfig;
+        int levels;
+        int firstAward;
+    };
+    const std::vector<Case> cases = {
+        {"default: after level 4", "", 4, 4},
+        {"awardCount 5: after level 6", R"({"awardCount": 5})", 6, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir dir;
+        const auto dumps = PlayLevels(dir.Path(), c.levels, c.remoteConfig);
+        for (int n = 1; n <= c.levels; ++n) {
+            const auto& d = dumps[static_cast<size_t>(n - 1)];
+            EXPECT_EQ(AwardOpen(d), n == c.firstAward) << "after level " << n << ": " << d["panels"].dump();
+            if (n < c.firstAward) EXPECT_EQ(d["game"]["level"], n + 1) << "levels before it go straight on";
+        }
+    }
+}

@@ -51,6 +51,7 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"wait-idle 0s", "s.txt:1: wait-idle takes a time limit"},
         {"wait-idle 1s 2s", "s.txt:1: usage: wait-idle [Ns]"},
         {"tap-hint 2 3", "s.txt:1: usage: tap-hint"},
+        {"play-level best", "s.txt:1: usage: play-level [largest|smallest]"},
         {"quit now", "s.txt:1: usage: quit"},
     };
     for (const auto& c : cases) {
