@@ -17,7 +17,6 @@
 #include "native/NativeCtrl.h"
 #include "piece/Bubble.h"
 #include "platform/app/Screen.h"
-#include "platform/storage/DataDir.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Scene.h"
@@ -26,6 +25,7 @@
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldRenderer.h"
+#include "platform/storage/DataDir.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasRenderer.h"
@@ -156,19 +156,27 @@ void HeadlessRunner::Tap(engine::Vec2 screenPx) {
     scene_->RunFrame();
 }
 
-void HeadlessRunner::TapButton(const std::string& handler) {
+std::vector<HeadlessRunner::VisibleButton> HeadlessRunner::VisibleButtons() const {
     auto& canvases = scene_->Service<engine::CanvasRenderer>();
     canvases.Layout();
     std::vector<engine::Ref<engine::Button>> buttons;
     scene_->Root()->GetComponentsInChildren(buttons);
+    std::vector<VisibleButton> visible;
     for (const auto& b : buttons) {
-        if (!b->HasHandler(handler) || !b->IsInteractable()) continue;
+        if (!b->IsInteractable()) continue;
         auto rect = b->GetComponent<engine::RectTransform>();
         if (!rect) continue;
         const engine::Rect r = rect->ScreenRect();
-        const engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
         if (r.w <= 0 || r.h <= 0) continue;
-        Tap(centre);
+        visible.push_back({b, {r.x + r.w / 2, r.y + r.h / 2}});
+    }
+    return visible;
+}
+
+void HeadlessRunner::TapButton(const std::string& handler) {
+    for (const auto& b : VisibleButtons()) {
+        if (!b.button->HasHandler(handler)) continue;
+        Tap(b.centre);
         return;
     }
     throw ScriptError("tap-button: no visible, interactable button is bound to " + handler);
@@ -273,6 +281,14 @@ engine::Json HeadlessRunner::DumpState() const {
     std::vector<engine::Ref<engine::CanvasScaler>> scalers;
     scene_->Root()->GetComponentsInChildren(scalers);
     if (!scalers.empty()) j["canvasMatch"] = scalers[0]->MatchWidthOrHeight();
+    const UserData& record = UserData::Instance();
+    j["player"] = {{"state", std::string(ToString(record.State()))},
+                   {"stars", record.StarNum()},
+                   {"reviveCount", record.ReviveCount()},
+                   {"highestScore", record.HighestScore()}};
+    j["buttons"] = engine::Json::array();
+    for (const auto& b : VisibleButtons())
+        for (const auto& name : b.button->HandlerNames()) j["buttons"].push_back(name);
     if (const auto game = Board()) {
         engine::Json g;
         if (const auto score = game->GetComponent<GameScore>()) {

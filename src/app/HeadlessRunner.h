@@ -11,12 +11,14 @@
 #include "app/Script.h"
 #include "common/Types.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 #include "platform/util/Json.h"
 
 namespace engine {
 class Scene;
 class ManualClock;
 class RenderDevice;
+class Button;
 }  // namespace engine
 
 namespace gemfall::app {
@@ -34,7 +36,8 @@ public:
     void Execute(const ScriptCommand& command);
 
     // The state a `dump` writes: frame, time, screen, camera fit, the open
-    // panels in opening order, and "game" once a board has slots: level,
+    // panels in opening order, "player" (saved state, stars, revives, best
+    // score), "buttons" (the handlers of the buttons a tap could press), and "game" once a board has slots: level,
     // score, target, input mode, saved state and "rows", bottom row first,
     // each a colour number per column or -1 for an empty slot.
     engine::Json DumpState() const;
@@ -52,6 +55,12 @@ public:
     void PlayLevel(bool smallest);
 
 private:
+    struct VisibleButton {
+        engine::Ref<engine::Button> button;
+        engine::Vec2 centre;  // window pixels
+    };
+    // Active, interactable buttons with an area on screen, in scene order.
+    std::vector<VisibleButton> VisibleButtons() const;
     void Tap(engine::Vec2 screenPx);
     void TapButton(const std::string& handler);
     void WaitIdle(double maxSeconds);

@@ -7,6 +7,7 @@
 #include "native/RewardedOutcome.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/ui/RectTransform.h"
 #include "play/GameLogic.h"
 #include "services/JsonUtil.h"
 #include "services/UserData.h"
@@ -100,10 +101,25 @@ void UIPanelFail::Start() {
     SetShown(reviveGold, paid);
     SetShown(reviveVideo, !paid);
     SetShown(videoBtn, paid);
+    if (!paid) CentreLoneReviveButton();
     if (const auto ani = GetComponent<AniComponent>()) ani->Play("PanelEnter", {});
 }
 
-bool UIPanelFail::CheckReviveGold() const { return UserData::Instance().StarNum() >= needGold; }
+void UIPanelFail::CentreLoneReviveButton() {
+    // Alone, the revive button takes the middle of the two button rows so the
+    // dialog's lower half does not stand empty.
+    if (!reviveBtn || !videoBtn) return;
+    const auto revive = reviveBtn->GetComponent<engine::RectTransform>();
+    const auto video = videoBtn->GetComponent<engine::RectTransform>();
+    if (!revive || !video) return;
+    const engine::Vec2 a = revive->AnchoredPosition();
+    const engine::Vec2 b = video->AnchoredPosition();
+    revive->SetAnchoredPosition({a.x, (a.y + b.y) / 2});
+}
+
+bool UIPanelFail::CheckReviveGold() const {
+    return UserData::Instance().StarNum() >= needGold;
+}
 
 void UIPanelFail::OnClickRevive() {
     // The revive count decides at the press, as the record may have changed since the first frame.
@@ -121,9 +137,8 @@ void UIPanelFail::OnClickAd() {
 }
 
 void UIPanelFail::OnClickClose() {
-    engine::Detach(RunHandler(kDecisionRun, [weak = engine::WeakRef<engine::Node>(GetNode())] {
-        return GiveUp(weak);
-    }));
+    engine::Detach(
+        RunHandler(kDecisionRun, [weak = engine::WeakRef<engine::Node>(GetNode())] { return GiveUp(weak); }));
 }
 
 }  // namespace gemfall

@@ -17,8 +17,8 @@ public:
     static constexpr int VIDEO_STAR_NUM = 10;  // stars for the video offer
 
     engine::Ref<engine::Button> reviveBtn;
-    engine::Ref<engine::Node> videoBtn;     // stars for a video
-    engine::Ref<engine::Node> reviveGold;   // the price part of the revive button
+    engine::Ref<engine::Node> videoBtn;    // stars for a video
+    engine::Ref<engine::Node> reviveGold;  // the price part of the revive button
     engine::Ref<engine::Text> goldNum;
     engine::Ref<engine::Node> reviveVideo;  // the video mark of the revive button
 
@@ -43,6 +43,8 @@ protected:
     void Start() override;
 
 private:
+    void CentreLoneReviveButton();
+
     int needGold = 0;
 };
 

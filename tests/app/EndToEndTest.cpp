@@ -1,14 +1,18 @@
-// The game end to end, headless: start at the menu, start a game, play a few
-// taps, pause, leave for the menu, find the continue button, continue, and
-// find the same board and score. Runs the real main scene and the real save.
+// The game end to end, headless, on the real main scene and the real save:
+// a paused game continued from the menu, passed levels and their awards, and
+// a lost game revived, paid for and given up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "native/AdvertSettings.h"
 #include "platform/ScratchEnvironment.h"
 #include "platform/app/Screen.h"
 #include "platform/content/PrefabLoader.h"
@@ -17,7 +21,6 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/util/Json.h"
 #include "platform/util/Random.h"
-#include "native/AdvertSettings.h"
 #include "services/UserData.h"
 
 namespace {
@@ -29,40 +32,75 @@ engine::Json ReadJson(const fs::path& p) {
     return engine::Json::parse(in);
 }
 
-TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
-    testing_support::ScratchDir dir;
+// Runs a script on the real main scene with its save in dir/data, boards
+// seeded so a run repeats, and restores the process-wide state afterwards.
+void RunGame(const fs::path& dir, const std::string& script, std::optional<gemfall::AdvertMode> adverts) {
     engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
     engine::Prefab::ClearCache();
     gemfall::UserData::SetInstance(nullptr);
-    const fs::path script = dir.Path() / "e2e.txt";
-    const auto out = [&](const char* name) { return (dir.Path() / name).string(); };
-    std::ofstream(script) << "wait 30\n"
-                             "dump " << out("menu.json") << "\n"
-                             "tap-button OnClickBtnStart\n"
-                             "wait 5s\n"
-                             // Real moves: a board left before its first settled move is not saved.
-                             "tap-hint\nwait-idle\n"
-                             "tap-hint\nwait-idle\n"
-                             "tap-slot 0 0\nwait-idle\n"
-                             "tap-hint\nwait-idle\n"
-                             "tap-button OnClickPause\n"
-                             "wait 1s\n"
-                             "dump " << out("paused.json") << "\n"
-                             "tap-button OnClickExit\n"
-                             "wait 4s\n"
-                             "dump " << out("left.json") << "\n"
-                             "tap-button OnClickBtnContinue\n"
-                             "wait 5s\n"
-                             "dump " << out("continued.json") << "\n"
-                             "quit\n";
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "script.txt") << script;
     gemfall::app::Options options;
     options.headless = true;
-    options.script = script.string();
-    options.dataDir = (dir.Path() / "data").string();
+    options.script = (dir / "script.txt").string();
+    options.dataDir = (dir / "data").string();
+    options.adverts = adverts;
+    engine::RandomService::Seed(2026);
     {
         gemfall::app::HeadlessRunner runner(options);
-        ASSERT_EQ(runner.Run(), 0);
+        EXPECT_EQ(runner.Run(), 0);
     }
+    engine::RandomService::UseClock();
+    engine::KeyValueStore::SetDefault(nullptr);
+    engine::SetDataDir({});
+    gemfall::UserData::SetInstance(nullptr);
+    engine::Screen::Reset();
+}
+
+// The script with every "{dir}" replaced by dir.
+std::string InDir(const fs::path& dir, std::string script) {
+    const std::string mark = "{dir}";
+    for (auto at = script.find(mark); at != std::string::npos; at = script.find(mark, at))
+        script.replace(at, mark.size(), dir.string());
+    return script;
+}
+
+bool Contains(const engine::Json& list, const char* name) {
+    for (const auto& e : list)
+        if (e == name) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
+    testing_support::ScratchDir dir;
+    const auto out = [&](const char* name) { return (dir.Path() / name).string(); };
+    // Real moves: a board left before its first settled move is not saved.
+    const std::string script = InDir(dir.Path(), R"(wait 30
+dump {dir}/menu.json
+tap-button OnClickBtnStart
+wait 5s
+tap-hint
+wait-idle
+tap-hint
+wait-idle
+tap-slot 0 0
+wait-idle
+tap-hint
+wait-idle
+tap-button OnClickPause
+wait 1s
+dump {dir}/paused.json
+tap-button OnClickExit
+wait 4s
+dump {dir}/left.json
+tap-button OnClickBtnContinue
+wait 5s
+dump {dir}/continued.json
+quit
+)");
+    RunGame(dir.Path(), script, std::nullopt);
     const auto menu = ReadJson(out("menu.json"));
     const auto paused = ReadJson(out("paused.json"));
     const auto left = ReadJson(out("left.json"));
@@ -70,6 +108,8 @@ TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
     EXPECT_EQ(menu["panels"], engine::Json::parse(R"(["MAIN"])"));
     EXPECT_EQ(paused["panels"], engine::Json::parse(R"(["IN_GAME", "PAUSE"])"));
     EXPECT_EQ(left["panels"], engine::Json::parse(R"(["MAIN"])"));
+    EXPECT_FALSE(Contains(menu["buttons"], "OnClickBtnContinue")) << "nothing saved yet";
+    EXPECT_TRUE(Contains(left["buttons"], "OnClickBtnContinue"));
     EXPECT_EQ(continued["panels"], engine::Json::parse(R"(["IN_GAME"])"));
     EXPECT_EQ(continued["game"]["rows"], paused["game"]["rows"]);
     EXPECT_GT(paused["game"]["score"].get<int>(), 0);
@@ -77,50 +117,23 @@ TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
     EXPECT_EQ(continued["game"]["level"], 1);
     // The save the continue button read lives in the data directory.
     EXPECT_TRUE(fs::exists(dir.Path() / "data" / "prefs.json"));
-
-    engine::KeyValueStore::SetDefault(nullptr);
-    engine::SetDataDir({});
-    gemfall::UserData::SetInstance(nullptr);
-    engine::Screen::Reset();
 }
 
-// Plays levels with the largest group each time (boards seeded, so the run repeats) and
-// reports the open panels once each level has ended.
+namespace {
+
+// Plays levels with the largest group each time and reports the open panels
+// once each level has ended.
 std::vector<engine::Json> PlayLevels(const fs::path& dir, int levels, const std::string& remoteConfig) {
-    engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
-    engine::Prefab::ClearCache();
-    gemfall::UserData::SetInstance(nullptr);
     fs::create_directories(dir / "data");
     if (!remoteConfig.empty()) std::ofstream(dir / "data" / "remote-config.json") << remoteConfig;
-    std::ofstream script(dir / "levels.txt");
+    std::ostringstream script;
     script << "wait 30\ntap-button OnClickBtnStart\nwait 5s\n";
     for (int n = 1; n <= levels; ++n)
         script << "play-level\nwait 8s\ndump " << (dir / ("level" + std::to_string(n) + ".json")).string() << "\n";
-    script.close();
-    gemfall::app::Options options;
-    options.headless = true;
-    options.script = (dir / "levels.txt").string();
-    options.dataDir = (dir / "data").string();
-    options.adverts = gemfall::AdvertMode::INSTANT;
-    engine::RandomService::Seed(2026);
-    {
-        gemfall::app::HeadlessRunner runner(options);
-        EXPECT_EQ(runner.Run(), 0);
-    }
-    engine::RandomService::UseClock();
+    RunGame(dir, script.str(), gemfall::AdvertMode::INSTANT);
     std::vector<engine::Json> dumps;
     for (int n = 1; n <= levels; ++n) dumps.push_back(ReadJson(dir / ("level" + std::to_string(n) + ".json")));
-    engine::KeyValueStore::SetDefault(nullptr);
-    engine::SetDataDir({});
-    gemfall::UserData::SetInstance(nullptr);
-    engine::Screen::Reset();
     return dumps;
-}
-
-bool AwardOpen(const engine::Json& dump) {
-    for (const auto& p : dump["panels"])
-        if (p == "AWARD") return true;
-    return false;
 }
 
 }  // namespace
@@ -142,8 +155,100 @@ TEST(EndToEnd, TheAwardPanelFirstOpensAfterTheConfiguredNumberOfPassedLevels) {
         const auto dumps = PlayLevels(dir.Path(), c.levels, c.remoteConfig);
         for (int n = 1; n <= c.levels; ++n) {
             const auto& d = dumps[static_cast<size_t>(n - 1)];
-            EXPECT_EQ(AwardOpen(d), n == c.firstAward) << "after level " << n << ": " << d["panels"].dump();
-            if (n < c.firstAward) EXPECT_EQ(d["game"]["level"], n + 1) << "levels before it go straight on";
+            EXPECT_EQ(Contains(d["panels"], "AWARD"), n == c.firstAward)
+                << "after level " << n << ": " << d["panels"].dump();
+            if (n < c.firstAward) {
+                EXPECT_EQ(d["game"]["level"], n + 1) << "levels before it go straight on";
+            }
         }
     }
+}
+
+// A player deep in the game (level 200, far out of reach) loses three times:
+// skips the free revive's video and is told to watch it, watches it and
+// revives, loses again and pays 10 of 12 stars, loses a third time with too
+// few stars for 12 and gives up: the end panel pays 200 stars and the menu
+// has no continue button, in memory and in the saved record.
+TEST(EndToEnd, ALostGameRevivesByVideoThenForStarsAndEndsAtTheMenu) {
+    testing_support::ScratchDir dir;
+    fs::create_directories(dir.Path() / "data");
+    {
+        const engine::Json record = {{"gameLevel", 200}, {"score", 0},    {"startScore", 0},
+                                     {"state", 1},       {"starNum", 12}, {"slotsInfo", engine::Json::array()}};
+        std::ofstream(dir.Path() / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
+    }
+    const auto out = [&](const char* name) { return dir.Path() / (std::string(name) + ".json"); };
+    const std::string script = InDir(dir.Path(), R"(wait 30
+tap-button OnClickBtnContinue
+wait 5s
+play-level
+wait 8s
+dump {dir}/lost1.json
+tap-button OnClickRevive
+wait 1s
+tap-button OnClickSkipVideo
+wait 2s
+dump {dir}/skipped.json
+tap-button OnClickRevive
+wait 7s
+dump {dir}/revived.json
+play-level
+wait 8s
+dump {dir}/lost2.json
+tap-button OnClickRevive
+wait 5s
+dump {dir}/paid.json
+play-level
+wait 8s
+dump {dir}/lost3.json
+tap-button OnClickClose
+wait 3s
+dump {dir}/ended.json
+tap-button OnClickGet
+wait 8s
+dump {dir}/menu.json
+quit
+)");
+    RunGame(dir.Path(), script, gemfall::AdvertMode::VIDEO);
+
+    struct Step {
+        const char* dump;
+        const char* panels;
+        const char* state;
+        int stars;
+        int reviveCount;
+    };
+    const Step steps[] = {
+        {"lost1", R"(["IN_GAME", "FAIL"])", "REVIVE", 12, 0}, {"skipped", R"(["IN_GAME", "FAIL"])", "REVIVE", 12, 0},
+        {"revived", R"(["IN_GAME"])", "IN_GAME", 12, 1},      {"lost2", R"(["IN_GAME", "FAIL"])", "REVIVE", 12, 1},
+        {"paid", R"(["IN_GAME"])", "IN_GAME", 2, 2},          {"lost3", R"(["IN_GAME", "FAIL"])", "REVIVE", 2, 2},
+        {"ended", R"(["IN_GAME", "END"])", "NONE", 202, 2},   {"menu", R"(["MAIN"])", "NONE", 202, 2},
+    };
+    std::map<std::string, engine::Json> dumps;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.dump);
+        const auto d = ReadJson(out(s.dump));
+        EXPECT_EQ(d["panels"], engine::Json::parse(s.panels));
+        EXPECT_EQ(d["player"]["state"], s.state);
+        EXPECT_EQ(d["player"]["stars"], s.stars);
+        EXPECT_EQ(d["player"]["reviveCount"], s.reviveCount);
+        dumps[s.dump] = d;
+    }
+    // The free revive offers no price and no stars-for-a-video; a paid one does.
+    EXPECT_FALSE(Contains(dumps["lost1"]["buttons"], "OnClickAd"));
+    EXPECT_TRUE(Contains(dumps["lost1"]["buttons"], "OnClickRevive"));
+    EXPECT_TRUE(Contains(dumps["lost2"]["buttons"], "OnClickAd"));
+    EXPECT_TRUE(Contains(dumps["lost2"]["buttons"], "OnClickRevive"));
+    EXPECT_FALSE(Contains(dumps["lost3"]["buttons"], "OnClickRevive")) << "2 stars cannot pay 12";
+    // A revive replays level 200 from the score it started with.
+    EXPECT_EQ(dumps["revived"]["game"]["level"], 200);
+    EXPECT_EQ(dumps["revived"]["game"]["score"], 0);
+    EXPECT_EQ(dumps["paid"]["game"]["level"], 200);
+    EXPECT_FALSE(Contains(dumps["menu"]["buttons"], "OnClickBtnContinue"));
+    EXPECT_TRUE(Contains(dumps["menu"]["buttons"], "OnClickBtnStart"));
+
+    const auto saved = ReadJson(dir.Path() / "data" / "prefs.json");
+    const auto record = engine::Json::parse(saved["userData"].get<std::string>());
+    EXPECT_EQ(record["state"], 0);
+    EXPECT_EQ(record["starNum"], 202);
 }

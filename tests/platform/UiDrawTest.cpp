@@ -283,3 +283,48 @@ TEST(UiText, TextureIsRemadeOnlyWhenTheTextOrItsSizeChanges) {
     EXPECT_EQ(device.texturesMade, 4);
     world.SetDevice(nullptr);
 }
+
+// A label asked to shrink is drawn no wider than its rectangle when its text
+// would overflow, at its own size when it fits; one that is not asked overflows.
+TEST(UiText, ShrinkToFitKeepsAWideLabelInsideItsRectangle) {
+    struct Case {
+        const char* text;
+        bool shrink;
+        bool fitsAfter;
+    };
+    const Case cases[] = {
+        {"225335", true, true},
+        {"225335", false, false},
+        {"12", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.shrink ? " shrinking" : " overflowing"));
+        UiScene ui({1080, 1920});
+        ui_test::RecordingDevice device({1080, 1920});
+        auto& world = ui.scene.Service<WorldRenderer>();
+        world.SetDevice(&device);
+        auto label = ui.Element("Label", {150, 80})->AddComponent<Text>();
+        label->font = ui_test::kTestFont;
+        label->fontSize = 52;
+        label->outline = true;
+        label->outlineWidth = 4;
+        label->shrinkToFit = c.shrink;
+        label->text = c.text;
+        ui.scene.RunFrame();
+        ASSERT_FALSE(device.quads.empty());
+        float widest = 0;
+        for (const auto& q : device.quads) widest = std::max(widest, std::abs(q.unitToScreen.a));
+        EXPECT_EQ(widest <= 150.5f, c.fitsAfter) << "widest quad " << widest;
+        EXPECT_EQ(label->FontSize(), 52) << "the set size is kept";
+        if (std::string(c.text) == "12") {
+            // Text that fits is drawn exactly as without the flag.
+            label->shrinkToFit = false;
+            device.quads.clear();
+            ui.scene.RunFrame();
+            float natural = 0;
+            for (const auto& q : device.quads) natural = std::max(natural, std::abs(q.unitToScreen.a));
+            EXPECT_FLOAT_EQ(widest, natural);
+        }
+        world.SetDevice(nullptr);
+    }
+}

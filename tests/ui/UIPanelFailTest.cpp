@@ -74,7 +74,9 @@ TEST_F(UIPanelFailTest, TheFirstRevivePlaysAVideoAndLaterOnesCostTwoMoreStarsEac
         EXPECT_EQ(Shown("Dialog/Revive/Gold"), paid);
         EXPECT_EQ(Shown("Dialog/Revive/VideoMark"), !paid);
         EXPECT_EQ(Shown("Dialog/Video"), paid) << "the stars video only beside a paid revive";
-        if (paid) EXPECT_EQ(Fail()->goldNum->GetText(), std::to_string(c.price));
+        if (paid) {
+            EXPECT_EQ(Fail()->goldNum->GetText(), std::to_string(c.price));
+        }
         EXPECT_EQ(ReviveEnabled(), c.enabled);
         ui->Close(PanelName::FAIL);
         logic->ExitGame();

@@ -22,6 +22,14 @@ struct Text::Cache {
     SizeI block;                    // the fill's size in pixels
     std::shared_ptr<Texture> fill;  // white, tinted when drawn
     std::shared_ptr<Texture> ring;  // the outlined glyphs, `outlinePx` larger on every side
+
+    // The last fitted size, so a label that does not change is measured once.
+    std::string fitText;
+    std::string fitFont;
+    int fitNatural = 0;
+    int fitWidthPx = 0;
+    int fitOutlinePx = 0;
+    int fitted = 0;
 };
 
 namespace {
@@ -65,19 +73,56 @@ Vec2 Text::PreferredSize() const {
     return {static_cast<float>(block.w) / ppu, static_cast<float>(block.h) / ppu};
 }
 
+int Text::FittedPixelSize(int natural, int widthPx, int outlinePx) {
+    Cache& c = *cache_;
+    if (c.fitText == text && c.fitFont == font && c.fitNatural == natural && c.fitWidthPx == widthPx &&
+        c.fitOutlinePx == outlinePx)
+        return c.fitted;
+    auto& fonts = FontLibrary::Instance();
+    const auto widthAt = [&](int px) {
+        const auto face = fonts.Get(font, px);
+        return face ? TextRaster::Measure(*face, text).w + 2 * outlinePx : 0;
+    };
+    int size = natural;
+    const int wide = widthAt(size);
+    if (wide > widthPx && widthPx > 2 * outlinePx) {
+        // Glyph widths scale nearly with the size; rounding can leave it a pixel over.
+        size = std::max(1, static_cast<int>(static_cast<long long>(natural) * (widthPx - 2 * outlinePx) /
+                                            std::max(1, wide - 2 * outlinePx)));
+        while (size > 1 && widthAt(size) > widthPx) --size;
+    }
+    c.fitText = text;
+    c.fitFont = font;
+    c.fitNatural = natural;
+    c.fitWidthPx = widthPx;
+    c.fitOutlinePx = outlinePx;
+    c.fitted = size;
+    return size;
+}
+
 void Text::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
     const Color fillColor = DrawColor(ctx.alpha);
     if (text.empty() || fillColor.a <= 0 || ctx.pixelsPerUnit <= 0) return;
     const float ppu = ctx.pixelsPerUnit;
-    const int pixelSize = PixelSizeFor(fontSize, ppu);
     const int outlinePx = outline ? std::max(1, static_cast<int>(std::lround(outlineWidth * ppu))) : 0;
     const Vec2 frac = AnchorFraction(alignment);
 
     if (!cache_) cache_ = std::make_unique<Cache>();
+    const int natural = PixelSizeFor(fontSize, ppu);
+    const int pixelSize =
+        shrinkToFit ? FittedPixelSize(natural, static_cast<int>(std::floor(ctx.rect.w * ppu)), outlinePx) : natural;
     Cache& c = *cache_;
     if (c.text != text || c.font != font || c.pixelSize != pixelSize || c.outlinePx != outlinePx ||
         c.alignX != frac.x || c.device != &device) {
-        c = Cache{text, font, pixelSize, outlinePx, frac.x, &device};
+        c.text = text;
+        c.font = font;
+        c.pixelSize = pixelSize;
+        c.outlinePx = outlinePx;
+        c.alignX = frac.x;
+        c.device = &device;
+        c.block = {};
+        c.fill = nullptr;
+        c.ring = nullptr;
         auto& fonts = FontLibrary::Instance();
         const auto face = fonts.Get(font, pixelSize);
         if (face) {
@@ -134,6 +179,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("shadow", &Text::shadow)
         .Field("shadowColor", &Text::shadowColor)
         .Field("shadowOffset", &Text::shadowOffset)
+        .Field("shrinkToFit", &Text::shrinkToFit)
         .Method("SetText", &Text::SetText);
 }
 GEMFALL_REGISTER_COMPONENT(Text)

@@ -4,8 +4,9 @@
 // free to overflow it. Rasterised with SDL_ttf at the canvas's pixel size
 // (font size x scale factor; node scales stretch that picture) into a texture
 // kept until the text, font, size, outline or alignment change; colour and
-// alpha only tint it. Measuring works without a device. Unlike images, labels
-// do not catch pointer hits unless raycastTarget is set.
+// alpha only tint it. With shrinkToFit, text wider than its rectangle is
+// drawn at a smaller size. Measuring works without a device. Unlike images,
+// labels do not catch pointer hits unless raycastTarget is set.
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     bool shadow = false;
     Color shadowColor{0, 0, 0, 0.5f};
     Vec2 shadowOffset{3, -3};
+    // Drawn at a smaller size when the text (with its outline) would be wider
+    // than the rectangle; the font size stays what it was set to.
+    bool shrinkToFit = false;
 
     const std::string& GetText() const noexcept { return text; }
     void SetText(std::string t) { text = std::move(t); }
@@ -50,6 +54,7 @@ public:
 private:
     struct Cache;
     float PixelsPerUnit() const;
+    int FittedPixelSize(int natural, int widthPx, int outlinePx);
     std::unique_ptr<Cache> cache_;
 };
 
