@@ -1,6 +1,5 @@
 #include "services/JsonUtil.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,8 +10,7 @@
 #include "platform/content/Resources.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageError.h"
-#include "platform/time/Calendar.h"
-#include "platform/time/WallClock.h"
+#include "platform/storage/WholeFile.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"
@@ -26,18 +24,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kLevelResource = "Config/GameLevel";
 constexpr std::string_view kGuideResource = "Config/GuideMap";
 
-std::string TimeStamp() {
-    const engine::CalendarDate d = engine::CalendarFromFileTime(engine::WallClock::NowUtcFileTime());
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
-    return text;
-}
-
-bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
 // Writes `text` to a new file beside the store; the path written, or the reason it could not be.
 struct KeptAside {
     fs::path path;
@@ -46,10 +32,7 @@ struct KeptAside {
 
 KeptAside KeepAside(const engine::KeyValueStore& store, const std::string& text) {
     const fs::path dir = store.Path().has_parent_path() ? store.Path().parent_path() : fs::path(".");
-    const std::string base = std::string(JsonUtil::USER_DATA_KEY) + ".damaged-" + TimeStamp();
-    fs::path aside = dir / (base + ".json");
-    // Two damaged loads within one second must not overwrite each other.
-    for (int n = 1; Exists(aside); ++n) aside = dir / (base + "-" + std::to_string(n) + ".json");
+    const fs::path aside = engine::DamagedCopyPath(dir / JsonUtil::USER_DATA_KEY, ".json");
 
     std::error_code ec;
     fs::create_directories(dir, ec);

@@ -1,7 +1,6 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -10,8 +9,6 @@
 
 #include "platform/storage/DataDir.h"
 #include "platform/storage/WholeFile.h"
-#include "platform/time/Calendar.h"
-#include "platform/time/WallClock.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
 
@@ -19,18 +16,6 @@ namespace engine {
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string TimeStamp() {
-    const CalendarDate d = CalendarFromFileTime(WallClock::NowUtcFileTime());
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
-    return text;
-}
-
-bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
 
 void RequireUtf8(std::string_view text, std::string_view what) {
     try {
@@ -119,9 +104,7 @@ void KeyValueStore::Load() {
 }
 
 void KeyValueStore::MoveAside(std::string_view reason) {
-    const std::string base = file_.string() + ".damaged-" + TimeStamp();
-    fs::path aside = base;
-    for (int n = 1; Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    const fs::path aside = DamagedCopyPath(file_);
     std::error_code ec;
     fs::rename(file_, aside, ec);
     if (ec)
@@ -137,6 +120,8 @@ void KeyValueStore::Persist(bool changed) {
     unsaved_ = false;
 }
 
-void KeyValueStore::Write() const { WriteFileAtomically(file_, Json(values_).dump(2) + "\n"); }
+void KeyValueStore::Write() const {
+    WriteFileAtomically(file_, Json(values_).dump(2) + "\n");
+}
 
 }  // namespace engine

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "platform/storage/StorageError.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/WallClock.h"
 
 namespace engine {
 
@@ -90,6 +93,22 @@ void WriteFileAtomically(const fs::path& file, std::string_view text) {
     // Makes the rename itself durable where the file system can sync a directory.
     FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.Get() >= 0) (void)::fsync(dirFd.Get());
+}
+
+std::filesystem::path DamagedCopyPath(const std::filesystem::path& file, std::string_view extension) {
+    const CalendarDate d = CalendarFromFileTime(WallClock::NowUtcFileTime());
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    const std::string ext(extension);
+    const auto taken = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(p, ec));
+    };
+    fs::path aside = base + ext;
+    // Two damaged loads within one second must not overwrite each other.
+    for (int n = 1; taken(aside); ++n) aside = base + "-" + std::to_string(n) + ext;
+    return aside;
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Whole-file reads and atomic writes (the key-value store, the desktop
-// stand-ins' files). Failures throw StorageError naming the path and the
-// system's reason.
+// stand-ins' files), and where to keep a damaged file's copy. Failures throw
+// StorageError naming the path and the system's reason.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,5 +16,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // new one, never a torn one (temporary file, fsync, rename); creates the
 // directory when needed.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view text);
+
+// A free path to keep a damaged copy of `file` under:
+// "<file>.damaged-YYYYMMDD-HHMMSS<extension>" (UTC), with "-1", "-2" ...
+// before the extension when copies from the same second exist.
+std::filesystem::path DamagedCopyPath(const std::filesystem::path& file, std::string_view extension = {});
 
 }  // namespace engine
