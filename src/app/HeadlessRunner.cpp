@@ -31,6 +31,7 @@
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 #include "services/UserData.h"
 #include "ui/UIRoot.h"
 
@@ -168,17 +169,27 @@ std::vector<HeadlessRunner::VisibleButton> HeadlessRunner::VisibleButtons() cons
         if (!rect) continue;
         const engine::Rect r = rect->ScreenRect();
         if (r.w <= 0 || r.h <= 0) continue;
-        visible.push_back({b, {r.x + r.w / 2, r.y + r.h / 2}});
+        const engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+        // A panel's backdrop over it would take the touch instead.
+        const bool covered = engine::UiEventSystem::ButtonOf(canvases.Raycast(centre)) != b;
+        visible.push_back({b, centre, covered});
     }
     return visible;
 }
 
 void HeadlessRunner::TapButton(const std::string& handler) {
+    bool coveredOnly = false;
     for (const auto& b : VisibleButtons()) {
         if (!b.button->HasHandler(handler)) continue;
+        if (b.covered) {
+            coveredOnly = true;
+            continue;
+        }
         Tap(b.centre);
         return;
     }
+    if (coveredOnly)
+        throw ScriptError("tap-button: the button bound to " + handler + " is covered by something above it");
     throw ScriptError("tap-button: no visible, interactable button is bound to " + handler);
 }
 
@@ -288,7 +299,8 @@ engine::Json HeadlessRunner::DumpState() const {
                    {"highestScore", record.HighestScore()}};
     j["buttons"] = engine::Json::array();
     for (const auto& b : VisibleButtons())
-        for (const auto& name : b.button->HandlerNames()) j["buttons"].push_back(name);
+        if (!b.covered)
+            for (const auto& name : b.button->HandlerNames()) j["buttons"].push_back(name);
     if (const auto game = Board()) {
         engine::Json g;
         if (const auto score = game->GetComponent<GameScore>()) {

@@ -58,6 +58,7 @@ private:
     struct VisibleButton {
         engine::Ref<engine::Button> button;
         engine::Vec2 centre;  // window pixels
+        bool covered;         // a touch at the centre would reach something above it
     };
     // Active, interactable buttons with an area on screen, in scene order.
     std::vector<VisibleButton> VisibleButtons() const;

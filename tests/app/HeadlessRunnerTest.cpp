@@ -112,6 +112,36 @@ TEST_F(HeadlessRun, TheDumpNamesTheOpenPanelsInOrder) {
     EXPECT_EQ(runner.DumpState()["panels"], engine::Json::array({"PAUSE"}));
 }
 
+// "buttons" lists what a tap could press: a hidden button is not there, nor one
+// under a panel's backdrop, and tap-button refuses the covered one by name.
+TEST_F(HeadlessRun, TheDumpListsOnlyTheButtonsATapCouldPress) {
+    HeadlessRunner runner(Driven());
+    runner.Execute(WaitFrames{30});
+    const auto has = [](const engine::Json& state, const char* handler) {
+        for (const auto& b : state["buttons"])
+            if (b == handler) return true;
+        return false;
+    };
+    const auto menu = runner.DumpState();
+    EXPECT_TRUE(has(menu, "OnClickBtnStart"));
+    EXPECT_FALSE(has(menu, "OnClickBtnContinue")) << "no saved game: the continue button is hidden";
+    EXPECT_EQ(menu["player"]["state"], "NONE");
+
+    auto ui = gemfall::UIRoot::Instance();
+    ASSERT_TRUE(ui);
+    ui->Open(gemfall::PanelName::PAUSE);
+    runner.Execute(WaitFrames{30});
+    const auto paused = runner.DumpState();
+    EXPECT_TRUE(has(paused, "OnClickContinue"));
+    EXPECT_FALSE(has(paused, "OnClickBtnStart")) << "the pause panel's backdrop covers the menu";
+    try {
+        runner.Execute(TapButton{"OnClickBtnStart"});
+        ADD_FAILURE() << "a covered button was pressed";
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("OnClickBtnStart is covered"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(HeadlessRun, BoardCommandsBeforeTheBoardExistSaySo) {
     for (const std::string line : {"tap-slot 0 0", "wait-idle"}) {
         Options o = Driven();
