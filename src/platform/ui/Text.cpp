@@ -23,13 +23,21 @@ struct Text::Cache {
     std::shared_ptr<Texture> fill;  // white, tinted when drawn
     std::shared_ptr<Texture> ring;  // the outlined glyphs, `outlinePx` larger on every side
 
-    // The last fitted size, so a label that does not change is measured once.
-    std::string fitText;
-    std::string fitFont;
-    int fitNatural = 0;
-    int fitWidthPx = 0;
-    int fitOutlinePx = 0;
-    int fitted = 0;
+    // The last fitted size and what it was fitted for, so a label that does
+    // not change is measured once.
+    struct Fit {
+        std::string text;
+        std::string font;
+        int natural = 0;
+        int widthPx = 0;
+        int outlinePx = 0;
+        int size = 0;
+        bool SameInput(const Fit& o) const {
+            return text == o.text && font == o.font && natural == o.natural && widthPx == o.widthPx &&
+                   outlinePx == o.outlinePx;
+        }
+    };
+    Fit fit;
 };
 
 namespace {
@@ -75,9 +83,8 @@ Vec2 Text::PreferredSize() const {
 
 int Text::FittedPixelSize(int natural, int widthPx, int outlinePx) {
     Cache& c = *cache_;
-    if (c.fitText == text && c.fitFont == font && c.fitNatural == natural && c.fitWidthPx == widthPx &&
-        c.fitOutlinePx == outlinePx)
-        return c.fitted;
+    Cache::Fit fit{text, font, natural, widthPx, outlinePx};
+    if (c.fit.SameInput(fit)) return c.fit.size;
     auto& fonts = FontLibrary::Instance();
     const auto widthAt = [&](int px) {
         const auto face = fonts.Get(font, px);
@@ -91,12 +98,8 @@ int Text::FittedPixelSize(int natural, int widthPx, int outlinePx) {
                                             std::max(1, wide - 2 * outlinePx)));
         while (size > 1 && widthAt(size) > widthPx) --size;
     }
-    c.fitText = text;
-    c.fitFont = font;
-    c.fitNatural = natural;
-    c.fitWidthPx = widthPx;
-    c.fitOutlinePx = outlinePx;
-    c.fitted = size;
+    fit.size = size;
+    c.fit = std::move(fit);
     return size;
 }
 
@@ -114,15 +117,9 @@ void Text::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
     Cache& c = *cache_;
     if (c.text != text || c.font != font || c.pixelSize != pixelSize || c.outlinePx != outlinePx ||
         c.alignX != frac.x || c.device != &device) {
-        c.text = text;
-        c.font = font;
-        c.pixelSize = pixelSize;
-        c.outlinePx = outlinePx;
-        c.alignX = frac.x;
-        c.device = &device;
-        c.block = {};
-        c.fill = nullptr;
-        c.ring = nullptr;
+        Cache::Fit fit = std::move(c.fit);
+        c = Cache{text, font, pixelSize, outlinePx, frac.x, &device};
+        c.fit = std::move(fit);
         auto& fonts = FontLibrary::Instance();
         const auto face = fonts.Get(font, pixelSize);
         if (face) {
