@@ -1,9 +1,12 @@
 #include "ui/PanelSteps.h"
 
+#include <any>
+
 #include "anim/AniComponent.h"
 #include "services/GameUtils.h"
 #include "services/SoundManager.h"
 #include "services/UserData.h"
+#include "ui/TipsRoot.h"
 #include "ui/UIPanel.h"
 
 namespace gemfall::panel_steps {
@@ -22,6 +25,13 @@ void ShowToggle(const engine::Ref<engine::Image>& image, const std::vector<engin
 
 void PlayButtonSound() {
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::BUTTON);
+}
+
+void ShowRewards(std::vector<AwardInfo> rows) {
+    const auto tips = TipsRoot::Instance();
+    if (!tips) return;
+    std::vector<std::any> args(rows.begin(), rows.end());
+    tips->Open(TipsName::REWARD, std::move(args));
 }
 
 engine::Task<int> PlayClip(const engine::Ref<engine::Node>& node, const std::string& clip) {

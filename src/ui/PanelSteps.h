@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/Types.h"
 #include "platform/async/Task.h"
 #include "platform/core/Node.h"
-
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
@@ -31,6 +31,8 @@ void FlipMusic();
 void FlipSoundEffects();
 // The button sound, when there is a sound manager.
 void PlayButtonSound();
+// The reward popup listing `rows` in order, when there is a tips host.
+void ShowRewards(std::vector<AwardInfo> rows);
 // Plays `clip` on the AniComponent of `node` and completes with its result;
 // fails at once when there is no node or player.
 engine::Task<int> PlayClip(const engine::Ref<engine::Node>& node, const std::string& clip);

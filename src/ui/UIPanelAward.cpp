@@ -1,6 +1,5 @@
 #include "ui/UIPanelAward.h"
 
-#include <any>
 #include <string>
 
 #include "anim/AniComponent.h"
@@ -14,7 +13,6 @@
 #include "play/GameLogic.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
-#include "ui/TipsRoot.h"
 #include "ui/UIRoot.h"
 
 namespace gemfall {
@@ -34,17 +32,21 @@ GEMFALL_REGISTER_COMPONENT(UIPanelAward)
 
 namespace {
 
-void OpenTip(TipsName name, std::vector<std::any> args) {
-    if (const auto tips = TipsRoot::Instance()) tips->Open(name, std::move(args));
-}
-
 void Grant(const AwardInfo& award) {
     auto& user = UserData::Instance();
     switch (award.type) {
-        case ITEM_TYPE::STAR: user.AddStarNum(award.num); break;
-        case ITEM_TYPE::BRUSH: user.AddBrush(award.num); break;
-        case ITEM_TYPE::HAMMER: user.AddHammer(award.num); break;
-        case ITEM_TYPE::REFRESH: user.AddRefresh(award.num); break;
+        case ITEM_TYPE::STAR:
+            user.AddStarNum(award.num);
+            break;
+        case ITEM_TYPE::BRUSH:
+            user.AddBrush(award.num);
+            break;
+        case ITEM_TYPE::HAMMER:
+            user.AddHammer(award.num);
+            break;
+        case ITEM_TYPE::REFRESH:
+            user.AddRefresh(award.num);
+            break;
         default:
             engine::log::Debug("[UIPanelAward.OnClickDouble] 错误的奖励类型 " + std::to_string(ToInt(award.type)));
     }
@@ -63,7 +65,7 @@ engine::Task<> Collect(engine::WeakRef<engine::Node> panel, AwardInfo award) {
     panel_steps::PlayButtonSound();
     co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_MISSION_END));
     UserData::Instance().AddStarNum(award.num);
-    OpenTip(TipsName::REWARD, {std::any(award)});
+    panel_steps::ShowRewards({award});
     co_await Leave(panel);
 }
 
@@ -74,9 +76,9 @@ engine::Task<> CollectDouble(engine::WeakRef<engine::Node> panel, AwardInfo awar
     UserData::Instance().AddStarNum(2 * award.num);
     for (const auto& extra : extras) Grant(extra);
     // The list shows the base award, not the doubled amount.
-    std::vector<std::any> rows{std::any(award)};
-    for (const auto& extra : extras) rows.emplace_back(extra);
-    OpenTip(TipsName::REWARD, std::move(rows));
+    std::vector<AwardInfo> rows{award};
+    rows.insert(rows.end(), extras.begin(), extras.end());
+    panel_steps::ShowRewards(std::move(rows));
     co_await Leave(panel);
 }
 

@@ -1,6 +1,5 @@
 #include "ui/UIPanelEnd.h"
 
-#include <any>
 #include <string>
 
 #include "anim/AniComponent.h"
@@ -13,7 +12,6 @@
 #include "services/JsonUtil.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
-#include "ui/TipsRoot.h"
 #include "ui/UIPanelInGame.h"
 #include "ui/UIRoot.h"
 
@@ -30,10 +28,6 @@ void UIPanelEnd::Reflect(engine::TypeBuilder<UIPanelEnd>& t) {
 GEMFALL_REGISTER_COMPONENT(UIPanelEnd)
 
 namespace {
-
-void OpenTip(TipsName name, std::any arg) {
-    if (const auto tips = TipsRoot::Instance()) tips->Open(name, {std::move(arg)});
-}
 
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (label) label->SetText(text);
@@ -53,7 +47,7 @@ engine::Task<> Collect(engine::WeakRef<engine::Node> panel, AwardInfo award) {
     EventArgs none;
     Events::Emit(Events::EVENT_REFRESH_STAR_NUM, &none);
     JsonUtil::Instance().Save(DATA::USER);
-    OpenTip(TipsName::REWARD, award);
+    panel_steps::ShowRewards({award});
     co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
     LoseAndClose();
 }
@@ -66,7 +60,7 @@ engine::Task<> CollectDouble(engine::WeakRef<engine::Node> panel, AwardInfo awar
     co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
     LoseAndClose();
     award.num *= 2;
-    OpenTip(TipsName::REWARD, award);
+    panel_steps::ShowRewards({award});
 }
 
 // Both buttons run under one guard: either one ends the game, and only once.

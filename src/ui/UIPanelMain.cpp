@@ -1,6 +1,5 @@
 #include "ui/UIPanelMain.h"
 
-#include <any>
 #include <string>
 #include <utility>
 
@@ -10,8 +9,8 @@
 #include "native/NativeCtrl.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
-#include "platform/render/SpriteCodec.h"
 #include "platform/content/Registry.h"
+#include "platform/render/SpriteCodec.h"
 #include "platform/ui/RectTransform.h"
 #include "play/GameLogic.h"
 #include "services/Events.h"
@@ -19,7 +18,6 @@
 #include "services/SoundManager.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
-#include "ui/TipsRoot.h"
 #include "ui/UIRoot.h"
 
 namespace gemfall {
@@ -159,7 +157,7 @@ void UIPanelMain::OnClickPraise() {
 // Shows what a daily reward looks like; it grants nothing.
 void UIPanelMain::OnClickSignIn() {
     panel_steps::RunNow(*this, "OnClickSignIn", [] {
-        if (const auto tips = TipsRoot::Instance()) tips->Open(TipsName::REWARD, {std::any(AwardInfo{ITEM_TYPE::STAR, 1})});
+        panel_steps::ShowRewards({AwardInfo{ITEM_TYPE::STAR, 1}});
         panel_steps::PlayButtonSound();
     });
 }
@@ -178,9 +176,13 @@ void UIPanelMain::OnClickSoundEffect() {
     });
 }
 
-void UIPanelMain::OnEventRefreshStarNum(EventArgs*) { RefreshStarNum(); }
+void UIPanelMain::OnEventRefreshStarNum(EventArgs*) {
+    RefreshStarNum();
+}
 
-void UIPanelMain::OnEventUIOpenRating(EventArgs*) { OpenPanel(PanelName::PRAISE); }
+void UIPanelMain::OnEventUIOpenRating(EventArgs*) {
+    OpenPanel(PanelName::PRAISE);
+}
 
 void UIPanelMain::SetMusicSprite() {
     panel_steps::ShowToggle(musicSprite, musicSpriteRes, UserData::Instance().Music());
