@@ -11,7 +11,8 @@ void AppPref::Reflect(engine::TypeBuilder<AppPref>& t) {
 GEMFALL_REGISTER_COMPONENT(AppPref)
 
 void AppPref::Start() {
-    engine::Screen::SetTargetFrameRate(fps);
+    // The scene's default: a rate given on the command line stays.
+    engine::Screen::SetDefaultTargetFrameRate(fps);
     engine::Time::SetTimeScale(timeScale);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The app's frame rate and time scale, applied on the first frame.
+// The app's default frame rate and its time scale, applied on the first frame.
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 

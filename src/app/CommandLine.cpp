@@ -91,8 +91,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseSize(v, o.windowWidth, o.windowHeight))
                 return fail("--window needs a size like 540x960");
         } else if (a == "--fps") {
-            if (!value(v) || !ParseInt(v, o.fps) || o.fps < 1 || o.fps > 1000)
+            int fps = 0;
+            if (!value(v) || !ParseInt(v, fps) || fps < 1 || fps > 1000)
                 return fail("--fps needs a whole number from 1 to 1000");
+            o.fps = fps;
         } else if (a == "--frames") {
             if (!value(v) || !ParseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number");
         } else if (a == "--step") {

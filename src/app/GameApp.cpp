@@ -127,7 +127,8 @@ int GameApp::RunWindow() {
     {
         engine::SpriteLibrary::SetDevice(device.get());
         engine::Scene scene(std::make_unique<engine::SteadyClock>());
-        engine::Screen::SetTargetFrameRate(options_.fps);
+        // Explicit, so the scene's default on its first frame leaves it.
+        if (options_.fps) engine::Screen::SetTargetFrameRate(*options_.fps);
         try {
             BuildMainScene(scene, device.get());
         } catch (const std::exception& e) {

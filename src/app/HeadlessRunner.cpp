@@ -33,7 +33,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "services/UserData.h"
+#include "ui/UIPanelInGame.h"
 #include "ui/UIRoot.h"
+#include "ui/widgets/NumChange.h"
 
 namespace gemfall::app {
 
@@ -248,6 +250,7 @@ bool HeadlessRunner::BoardIsIdle() const {
         if (!piece) continue;
         ++inSlots;
         if (piece->State() != BubbleState::NORMAL && piece->State() != BubbleState::HINT) return false;
+        if (piece->IsDropping() || piece->IsMerging()) return false;
     }
     // A piece that has left its slot is still bursting or falling.
     return pieces.size() == inSlots;
@@ -308,6 +311,9 @@ engine::Json HeadlessRunner::DumpState() const {
             g["score"] = score->Score();
             g["target"] = score->TargetScore();
         }
+        // What the HUD's counter shows the player, which drives the win banner.
+        if (const auto hud = UIPanelInGame::Instance())
+            if (const auto counter = hud->ScoreCounter()) g["shownScore"] = counter->NumCur();
         if (const auto input = game->GetComponent<GameInput>()) g["inputMode"] = std::string(ToString(input->Mode()));
         g["state"] = std::string(ToString(UserData::Instance().State()));
         g["columns"] = game->xCount;

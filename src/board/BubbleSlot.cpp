@@ -19,6 +19,12 @@ void BubbleSlot::SetBubble(const engine::Ref<engine::Node>& node) {
     piece_->SetOrderInLayer(orderInLayer_);
 }
 
+bool BubbleSlot::ClearIfHolding(const engine::Ref<engine::Node>& node) {
+    if (!node.Get() || bubble_.Get() != node.Get()) return false;
+    SetBubble(nullptr);
+    return true;
+}
+
 void BubbleSlot::SyncColor(const gemfall::Bubble& piece) noexcept {
     // A piece that moved on still points here until it is placed again.
     if (piece_.Get() == &piece) occupant_->color = piece.GetBubbleType();

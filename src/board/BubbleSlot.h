@@ -46,6 +46,10 @@ public:
     // Stores `node`; a live one is also told this slot and this slot's render
     // order. None only empties the slot: the old piece keeps its slot.
     void SetBubble(const engine::Ref<engine::Node>& node);
+    // Empties the slot if it still holds `node`, alive or already destroyed by
+    // its clip. A piece that has fallen in since then stays: its removal was
+    // another's. True when emptied.
+    bool ClearIfHolding(const engine::Ref<engine::Node>& node);
 
     // Called by `piece` whenever its colour changes; ignored unless it is this slot's occupant.
     void SyncColor(const gemfall::Bubble& piece) noexcept;

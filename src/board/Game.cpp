@@ -126,6 +126,7 @@ void Game::PlaceNewBubble(BubbleSlot& slot, BubbleType type) {
 
 void Game::GenBubbles() {
     RemoveAllBubbles();
+    inPlay = true;
     engine::Random rng = engine::RandomService::NewGenerator();
     const int level = CurrentLevel();
     for (const auto& slot : slots) PlaceNewBubble(*slot, DrawColor(level, rng));
@@ -133,6 +134,7 @@ void Game::GenBubbles() {
 
 void Game::ContinueGenBubbles(const std::vector<BubbleInfo>& slotsInfo, UserState state) {
     RemoveAllBubbles();
+    inPlay = true;
     if (slotsInfo.empty()) {
         // Any other state was waiting in the award or fail panel, over an empty board.
         if (state == UserState::IN_GAME) GenBubbles();
@@ -155,6 +157,7 @@ void Game::ContinueGenBubbles(const std::vector<BubbleInfo>& slotsInfo, UserStat
 
 void Game::GuideGenBubbles(const engine::Json& map) {
     RemoveAllBubbles();
+    inPlay = true;
     bool shortMap = false;
     bool badEntry = false;
     for (int y = 0; y < yCount; ++y)
@@ -173,6 +176,11 @@ void Game::GuideGenBubbles(const engine::Json& map) {
         }
     if (shortMap) engine::log::Warning("Game: the guide map is smaller than the board; the rest stays empty");
     if (badEntry) engine::log::Warning("Game: the guide map holds entries that are no colour; their slots stay empty");
+}
+
+void Game::LeavePlay() {
+    RemoveAllBubbles();
+    inPlay = false;
 }
 
 void Game::RemoveAllBubbles() {

@@ -71,6 +71,15 @@ public:
     // board root, including pieces that already left their slot.
     void RemoveAllBubbles();
 
+    // A game is being played from the moment a board is laid (a new, saved or
+    // tutorial board) until LeavePlay; between two levels, with the board
+    // emptied, it still is. Only such a game's score, level and board belong
+    // in the player's record: outside play this node keeps an empty board and
+    // the score's defaults.
+    bool IsInPlay() const noexcept { return inPlay; }
+    // The board has been swept away for the main menu: RemoveAllBubbles, and no game is played.
+    void LeavePlay();
+
     // None outside the grid.
     BubbleSlotPtr GetSlotByCoord(SlotCoord coord) const;
 
@@ -146,6 +155,7 @@ private:
     std::shared_ptr<BubbleSlot::Occupant[]> occupants;
     engine::Vec2 ctrlOrigin{};
     engine::Vec2 ctrlRange{};
+    bool inPlay = false;
 };
 
 }  // namespace gemfall

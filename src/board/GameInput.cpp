@@ -1,6 +1,8 @@
 #include "board/GameInput.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "board/Game.h"
 #include "board/GameEliminate.h"
@@ -131,15 +133,23 @@ engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
         piece->InputFailEliminate();
         co_return;
     }
+    // Held to the turn's end: the last turn in flight settles the board and tests for the level's end.
+    const auto removal = gameMerge->BeginRemoval();
     if (gameScore) gameScore->SetOneScoreGroup(*group);
     if (gameHint) gameHint->HintStop();
     gameEliminate->MarkHangingBubble(*group);
+    std::vector<engine::Ref<engine::Node>> eliminated;
+    eliminated.reserve(group->size());
+    for (const auto& member : *group) eliminated.push_back(member->GetBubble());
     co_await gameEliminate->Eliminate(slot, *group);
-    for (const auto& member : *group) member->SetBubble(nullptr);
-    const int merged = co_await gameMerge->Merge();
+    // A piece is gone when its clip ends, which may be before the ripple's
+    // timer: another turn may have dropped a piece into its slot since.
+    for (size_t i = 0; i < group->size(); ++i) (*group)[i]->ClearIfHolding(eliminated[i]);
+    const int merged = co_await gameMerge->MergeToRest();
     lastMergeResult = merged;
 
-    if (merged == GameMerge::MERGE_OK) {
+    // With other turns still in flight the board is theirs to settle and to test.
+    if (merged == GameMerge::MERGE_OK && gameMerge->RemovalsInFlight() == 1) {
         if (mode == InputMode::GUIDE_ELIMINATE || mode == InputMode::GUIDE_ITEM) {
             // Reported to the tutorial once it is on the board; nothing is saved.
             co_return;

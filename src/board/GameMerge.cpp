@@ -1,10 +1,12 @@
 #include "board/GameMerge.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/Game.h"
 #include "piece/Bubble.h"
+#include "platform/core/Scene.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"
 
@@ -54,6 +56,62 @@ engine::Task<int> GameMerge::MergeLines() {
     std::vector<engine::Task<int>> moves;
     if (const auto game = Board()) moves = StartColumnMoves(*game, result);
     co_await engine::WhenAll(std::move(moves));
+    co_return result;
+}
+
+GameMerge::Removal::Removal(const engine::Ref<GameMerge>& merge) : merge_(merge) {
+    if (merge) ++merge->removalsInFlight;
+}
+
+GameMerge::Removal::Removal(Removal&& other) noexcept : merge_(std::exchange(other.merge_, nullptr)) {}
+
+GameMerge::Removal& GameMerge::Removal::operator=(Removal&& other) noexcept {
+    if (this != &other) {
+        Release();
+        merge_ = std::exchange(other.merge_, nullptr);
+    }
+    return *this;
+}
+
+GameMerge::Removal::~Removal() {
+    Release();
+}
+
+void GameMerge::Removal::Release() noexcept {
+    if (const auto merge = std::exchange(merge_, nullptr).Lock()) --merge->removalsInFlight;
+}
+
+GameMerge::Removal GameMerge::BeginRemoval() {
+    return Removal(engine::SelfRef(this));
+}
+
+bool GameMerge::AnyPiece(bool (*test)(const Bubble&)) const {
+    const auto game = GetComponent<Game>();
+    if (!game) return false;
+    for (const auto& slot : game->Slots())
+        if (const auto& piece = slot->GetPiece(); piece && test(*piece)) return true;
+    return false;
+}
+
+engine::Task<int> GameMerge::MergeToRest() {
+    const auto self = engine::SelfRef(this);
+    const auto moving = [](const Bubble& b) {
+        return b.State() == BubbleState::DROP || b.State() == BubbleState::MERGE || b.IsDropping() || b.IsMerging();
+    };
+    const auto held = [](const Bubble& b) {
+        return b.State() == BubbleState::ELIMINATE || b.State() == BubbleState::HANG;
+    };
+    int result = co_await Merge();
+    while (result == MERGE_WAIT && removalsInFlight == 1) {
+        while (removalsInFlight == 1 && AnyPiece(moving)) co_await engine::NextFrame();
+        if (removalsInFlight != 1) break;
+        if (AnyPiece(held)) {
+            // Nothing moves and no other removal runs: merging again would answer the same.
+            engine::log::Warning("GameMerge: the board cannot settle; a column is held by a piece no removal owns");
+            break;
+        }
+        result = co_await Merge();
+    }
     co_return result;
 }
 

@@ -12,6 +12,7 @@
 
 namespace gemfall {
 
+class Bubble;
 class Game;
 
 class GameMerge : public engine::SingleInstance<GameMerge> {
@@ -36,11 +37,41 @@ public:
     // columns moving more than one step bounce. MERGE_OK or MERGE_WAIT.
     engine::Task<int> MergeLines();
 
+    // Held by a removal whose merge is still to come (a tap turn's group) from
+    // the moment it is marked until its flow ends, or is abandoned. Only the
+    // last removal in flight may call the board settled.
+    class Removal {
+    public:
+        Removal() = default;
+        explicit Removal(const engine::Ref<GameMerge>& merge);
+        Removal(Removal&& other) noexcept;
+        Removal& operator=(Removal&& other) noexcept;
+        Removal(const Removal&) = delete;
+        Removal& operator=(const Removal&) = delete;
+        ~Removal();
+
+    private:
+        void Release() noexcept;
+        engine::WeakRef<GameMerge> merge_;
+    };
+    Removal BeginRemoval();
+    int RemovalsInFlight() const noexcept { return removalsInFlight; }
+
+    // Merge(), for a removal holding its Removal. When it is the only removal
+    // in flight and the answer is MERGE_WAIT, the pieces it waited for belong
+    // to an earlier merge that was superseded and will never finish: then it
+    // waits until nothing on the board moves and merges again, until the board
+    // is settled or another removal begins (which settles it instead).
+    engine::Task<int> MergeToRest();
+
 private:
+    bool AnyPiece(bool (*test)(const Bubble&)) const;
     engine::Ref<Game> Board() const;
     // Each moves pieces between slots at once and returns their motions.
     static std::vector<engine::Task<int>> StartDrops(const Game& game);
     static std::vector<engine::Task<int>> StartColumnMoves(const Game& game, int& result);
+
+    int removalsInFlight = 0;
 };
 
 }  // namespace gemfall

@@ -152,6 +152,14 @@ engine::Task<> Bubble::RunEliminate(float delay, StdCallback callback) {
     GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
 }
 
+void Bubble::EndClipState() {
+    // A piece the board moved while its clip played is still on its way: its
+    // motion's arrival makes it NORMAL. Reading NORMAL earlier would let a tap,
+    // or a column move, take a piece that has not arrived.
+    if (drop.active || merge.active) return;
+    UpdateBubbleState(BubbleState::NORMAL);
+}
+
 void Bubble::InputFailEliminate() {
     UpdateBubbleState(BubbleState::INPUT_FAIL_ANI);
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::ERROR);
@@ -161,7 +169,7 @@ void Bubble::InputFailEliminate() {
 engine::Task<> Bubble::RunInputFail() {
     const auto self = engine::SelfRef(this);
     co_await PlayClip("BubbleInputFail");
-    UpdateBubbleState(BubbleState::NORMAL);
+    EndClipState();
 }
 
 engine::Task<> Bubble::EndEliminate(bool isFirstBubble) {
@@ -191,7 +199,7 @@ void Bubble::Hint(StdCallback callback) {
 engine::Task<> Bubble::RunHint(StdCallback callback) {
     const auto self = engine::SelfRef(this);
     co_await PlayClip("BubbleHint");
-    UpdateBubbleState(BubbleState::NORMAL);
+    EndClipState();
     GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
 }
 
@@ -226,7 +234,7 @@ engine::Task<> Bubble::RunReplace(StdCallback callback) {
     const auto self = engine::SelfRef(this);
     co_await PlayClip("BubbleReplace");
     if (replaceSpr) replaceSpr->GetNode()->SetActive(false);
-    UpdateBubbleState(BubbleState::NORMAL);
+    EndClipState();
     GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
 }
 

@@ -145,6 +145,8 @@ private:
     engine::Task<> RunInputFail();
     engine::Task<> RunHint(StdCallback callback);
     engine::Task<> RunReplace(StdCallback callback);
+    // The end of a shake, hint or recolour clip: NORMAL, unless a drop or merge is under way.
+    void EndClipState();
 
     BubbleType bubbleType = BubbleType::NONE;
     BubbleState bubbleState = BubbleState::NORMAL;

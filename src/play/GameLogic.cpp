@@ -250,7 +250,7 @@ engine::Task<> GameLogic::RunExitGame() {
     engine::Task<> both = engine::WhenAll(std::move(hudExit), std::move(boardExit));
     co_await std::move(both);
 
-    Sibling<Game>()->RemoveAllBubbles();
+    Sibling<Game>()->LeavePlay();
     ClosePanel(PanelName::IN_GAME);
     engine::Task<int> banner = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_HIDE_BANNER));
     co_await std::move(banner);

@@ -228,7 +228,9 @@ void UserData::FinishGuide() {
 
 void UserData::SaveGameData() {
     const auto game = Game::Instance();
-    if (!game) return;
+    // Outside play the board node holds an empty board and the score's
+    // defaults: the stored game stays as it is (a settings switch in the menu).
+    if (!game || !game->IsInPlay()) return;
     if (const auto gameScore = game->GetComponent<GameScore>()) {
         startScore = gameScore->StartScore();
         score = gameScore->Score();

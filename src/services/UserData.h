@@ -78,7 +78,7 @@ public:
     bool BuyItem(ITEM_TYPE type);
     void AddReviveCount();
     void FinishGuide();
-    // The running game's score, level and board into the record; nothing without a board.
+    // The played game's score, level and board into the record; nothing without a game in play.
     void SaveGameData();
     // The board's cells in slot order; empty during the tutorial or when no valid group is left.
     void SetSlotsInfo();

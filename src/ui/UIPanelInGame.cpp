@@ -214,7 +214,9 @@ void UIPanelInGame::ResetScore() {
     SetShown(loseBlockerNode, false);
     SetText(numCurPassInfoGameId, level);
     SetText(numCurPassInfoTarget, target);
-    if (numScore) numScore->SetStartNum(score ? score->StartScore() : 0);
+    // The current score: it equals the start score when a level begins, and a
+    // continued game is mid-level. The win banner follows the shown number.
+    if (numScore) numScore->SetStartNum(score ? score->Score() : 0);
     SetText(numGameLevelStar, UserData::Instance().StarNum());
     isShowVideo = false;
     SetShown(passInfo, false);

@@ -1,6 +1,7 @@
 // Camera and canvas fitting across screen shapes, size fitters, the error receiver.
 #include <gtest/gtest.h>
 
+#include "anim/AppPref.h"
 #include "anim/CanvasFit.h"
 #include "anim/Error.h"
 #include "anim/MainCam.h"
@@ -10,6 +11,7 @@
 #include "platform/app/Screen.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
@@ -58,6 +60,30 @@ TEST_F(Startup, CameraAndCanvasFitEveryScreenShape) {
         EXPECT_FLOAT_EQ(scaler->MatchWidthOrHeight(), c.match) << c.w << "x" << c.h;
         Node::DestroyImmediate(camNode);
         Node::DestroyImmediate(canvasNode);
+    }
+}
+
+TEST_F(Startup, TheScenesFrameRateIsADefaultThatAnExplicitRateOutlives) {
+    struct Case {
+        const char* name;
+        int explicitFps;  // 0: none set, as when the command line names no --fps
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"no explicit rate: the scene's", 0, 45},
+        {"set before the first frame (--fps 30)", 30, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen::Reset();
+        if (c.explicitFps) Screen::SetTargetFrameRate(c.explicitFps);
+        auto node = Node::Create("AppPref", scene.Root());
+        auto pref = node->AddComponent<AppPref>();
+        pref->fps = 45;
+        pref->timeScale = 1;
+        scene.RunFrame();
+        EXPECT_EQ(Screen::TargetFrameRate(), c.expected);
+        Node::DestroyImmediate(node);
     }
 }
 

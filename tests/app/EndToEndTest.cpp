@@ -119,6 +119,53 @@ quit
     EXPECT_TRUE(fs::exists(dir.Path() / "data" / "prefs.json"));
 }
 
+// The menu's music and sound switches save the record while no game is
+// played; the saved game must come back whole: level, score and board, and
+// the HUD shows the saved score, not the level's start score.
+TEST(EndToEnd, TheMenusSwitchesLeaveASavedGameThatContinuesWithItsLevelScoreAndBoard) {
+    testing_support::ScratchDir dir;
+    fs::create_directories(dir.Path() / "data");
+    engine::Json slots = engine::Json::array();
+    engine::Json rows = engine::Json::array();
+    for (int y = 0; y < 10; ++y) {
+        engine::Json row = engine::Json::array();
+        for (int x = 0; x < 10; ++x) {
+            // Two-by-two blocks of a colour: many moves left, and no level end on continue.
+            const int type = y >= 8 ? -1 : (x / 2 + y / 2) % 5;
+            slots.push_back({{"type", type}, {"slotCoord", {{"x", x}, {"y", y}}}});
+            row.push_back(type);
+        }
+        rows.push_back(std::move(row));
+    }
+    {
+        const engine::Json record = {{"gameLevel", 7}, {"score", 5000}, {"startScore", 4500},
+                                     {"state", 1},     {"starNum", 3},  {"slotsInfo", slots}};
+        std::ofstream(dir.Path() / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
+    }
+    const std::string script = InDir(dir.Path(), R"(wait 30
+tap-button OnClickMusic
+tap-button OnClickSoundEffect
+tap-button OnClickMusic
+wait 10
+dump {dir}/menu.json
+tap-button OnClickBtnContinue
+wait 5s
+dump {dir}/continued.json
+quit
+)");
+    RunGame(dir.Path(), script, std::nullopt);
+    const auto continued = ReadJson(dir.Path() / "continued.json");
+    EXPECT_EQ(continued["panels"], engine::Json::parse(R"(["IN_GAME"])"));
+    EXPECT_EQ(continued["game"]["level"], 7);
+    EXPECT_EQ(continued["game"]["score"], 5000);
+    EXPECT_EQ(continued["game"]["shownScore"], 5000);
+    EXPECT_EQ(continued["game"]["rows"], rows);
+    const auto stored =
+        engine::Json::parse(ReadJson(dir.Path() / "data" / "prefs.json")["userData"].get<std::string>());
+    EXPECT_EQ(stored["music"], true) << "switched off and on again";
+    EXPECT_EQ(stored["soundEffects"], false);
+}
+
 namespace {
 
 // Plays levels with the largest group each time and reports the open panels

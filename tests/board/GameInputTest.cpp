@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardTestSupport.h"
+#include "TapTurnFixture.h"
 #include "anim/AniComponent.h"
 #include "board/GameEliminate.h"
 #include "board/GameHint.h"
@@ -37,74 +38,7 @@
 namespace gemfall::test {
 namespace {
 
-constexpr double kStep = 0.05;
-
-class GameInputTest : public BoardFixture {
-protected:
-    void SetUp() override {
-        BoardFixture::SetUp();
-        static_cast<engine::ManualClock&>(scene.Clock()).SetStep(kStep);
-        engine::KeyValueStore::SetDefault(std::make_shared<engine::KeyValueStore>(dir.Path() / "prefs.json"));
-        UserData::SetInstance(nullptr);
-        engine::Audio::SetBackend(audio);
-        const auto sound = engine::Node::Create("Sound", scene.Root());
-        sound->AddComponent<engine::AudioSource>();
-        sound->AddComponent<engine::AudioSource>();
-        sound->AddComponent<SoundManager>();
-        engine::Input::Reset();
-        engine::Input::AttachTo(scene);
-        // The shipped game node: 10 x 10 cells of 1.08 with the tap effect template.
-        gameNode = engine::Instantiate(engine::Prefab::Load("Prefabs/Game"), scene.Root());
-        bubbleRoot = gameNode->Find("BubbleRoot");
-        game = gameNode->GetComponent<Game>();
-        input = gameNode->GetComponent<GameInput>();
-        score = gameNode->GetComponent<GameScore>();
-        scene.RunFrame();
-    }
-    void TearDown() override {
-        engine::Input::Reset();
-        engine::Audio::SetBackend(nullptr);
-        engine::KeyValueStore::SetDefault(nullptr);
-        UserData::SetInstance(nullptr);
-    }
-
-    // Rows top first, each 10 wide; pieces shown at once (no enter sweep here).
-    void Board(std::vector<std::string> topFirst) {
-        while (topFirst.size() < 10) topFirst.insert(topFirst.begin(), "..........");
-        Lay(topFirst);
-        for (const auto& slot : game->Slots())
-            if (const auto node = slot->GetBubble()) node->SetActive(true);
-        audio->ClearRequests();
-    }
-
-    engine::Vec3 WorldOf(int x, int y) const { return PieceAt(x, y)->GetNode()->Position(); }
-    engine::Vec2 ScreenOf(int x, int y) const { return engine::Camera::Main()->WorldToScreen(WorldOf(x, y)); }
-
-    void Touch(engine::Vec2 screen) {
-        engine::Input::Inject(engine::TouchPhase::Began, screen);
-        scene.RunFrame();
-        engine::Input::Inject(engine::TouchPhase::Ended, screen);
-    }
-    void Settle(double seconds = 3.0) { scene.RunFor(seconds); }
-
-    int Sounds(const std::string& clip) const {
-        const auto& r = audio->Requests();
-        return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const engine::NullAudioBackend::Request& q) {
-            return q.op == engine::NullAudioBackend::Op::PlayEffect && q.clip == clip;
-        }));
-    }
-    int TapEffects() const {
-        int n = 0;
-        for (const auto& child : gameNode->Children()) n += child->Name() == "CtrlEffect" && child->ActiveSelf();
-        return n;
-    }
-    std::optional<std::string> Saved() const { return engine::KeyValueStore::Default()->GetString("userData"); }
-
-    testing_support::ScratchDir dir;
-    std::shared_ptr<engine::NullAudioBackend> audio = std::make_shared<engine::NullAudioBackend>();
-    engine::Ref<GameInput> input;
-    engine::Ref<GameScore> score;
-};
+class GameInputTest : public TapTurnFixture {};
 
 TEST_F(GameInputTest, APointMapsToTheSlotUnderItAndTheGridsTopAndRightEdgesHitNothing) {
     Board({"BBBBBBBBBB"});

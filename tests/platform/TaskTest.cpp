@@ -1,6 +1,7 @@
 // Ordering, errors, WhenAll and abandonment of the coroutine tasks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,4 +208,42 @@ TEST(WhenAll, OneAbandonedTaskAbandonsTheWholeWait) {
     EXPECT_TRUE(outer.IsAbandoned());
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(Tracked::live, 0);
+}
+
+// A merge awaiting many piece motions must learn at once that one motion will
+// never report: it may not wait for the motions before it in the list.
+TEST(WhenAll, AnAbandonedTaskAbandonsTheWaitAtOnceWhileEarlierOnesStillRun) {
+    const auto waitOn = [](Task<void> w, std::vector<std::string>* tr) -> Task<int> {
+        Tracked local;
+        co_await w;
+        tr->push_back("resumed");
+        co_return 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<Task<void>(Task<int>, Task<void>)> all;
+    };
+    const std::vector<Case> cases = {
+        {"a list",
+         [](Task<int> a, Task<void> b) -> Task<void> {
+             std::vector<Task<void>> tasks;
+             tasks.push_back([](Task<int> t) -> Task<void> { co_await t; }(std::move(a)));
+             tasks.push_back(std::move(b));
+             return WhenAll(std::move(tasks));
+         }},
+        {"mixed types", [](Task<int> a, Task<void> b) { return WhenAll(std::move(a), std::move(b)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> trace;
+        auto a = MakePending<int>();
+        auto b = MakePending<void>();
+        Task<int> outer = waitOn(c.all(std::move(a.task), std::move(b.task)), &trace);
+        EXPECT_EQ(Tracked::live, 1);
+        b.completer.Cancel();  // the later task can no longer complete; the earlier one still runs
+        EXPECT_TRUE(outer.IsAbandoned());
+        EXPECT_EQ(Tracked::live, 0) << "the waiting flow is gone at once";
+        a.completer.SetResult(1);  // a late completion finds nobody
+        EXPECT_TRUE(trace.empty());
+    }
 }

@@ -443,6 +443,35 @@ TEST_F(UserDataBoardTest, ASaveCopiesTheScoreTheLevelAndTheBoardInSlotOrder) {
     EXPECT_EQ(record.Stored(), r.ToJson());
 }
 
+TEST_F(UserDataBoardTest, ABoardNotInPlayLeavesTheStoredGameAsItIs) {
+    // The game node in the main menu: never laid, or swept away after a game.
+    struct Case {
+        const char* name;
+        bool laidThenLeft;
+    };
+    for (const Case c : {Case{"never laid", false}, Case{"laid, then left for the menu", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.laidThenLeft) {
+            Lay({"BBB", "G.R"});
+            game->LeavePlay();
+        }
+        UserData& r = UserData::Instance();
+        r.SetStartScore(4500);
+        r.SetScore(5000);
+        r.SetGameLevel(7);
+        r.SetSlotsInfoList({{BubbleType::RED, {1, 1}}});
+        score->SetScore(0);
+        score->SetGameLevel(1);
+        r.SetMusic(false);  // a settings switch saves
+        EXPECT_EQ(r.StartScore(), 4500);
+        EXPECT_EQ(r.Score(), 5000);
+        EXPECT_EQ(r.GameLevel(), 7);
+        EXPECT_EQ(r.SlotsInfo(), (std::vector<BubbleInfo>{{BubbleType::RED, {1, 1}}}));
+        ASSERT_TRUE(record.Stored());
+        EXPECT_NE(record.Stored()->find("\"gameLevel\":7"), std::string::npos) << *record.Stored();
+    }
+}
+
 TEST_F(UserDataBoardTest, TheBoardIsKeptOnlyOutsideTheTutorialAndWhileAMoveIsLeft) {
     struct Case {
         const char* name;

@@ -70,7 +70,9 @@ TEST_F(UIPanelInGameTest, RegistersAsTheBoardsHudWhileItLives) {
     EXPECT_FALSE(UIPanelInGame::Instance());
 }
 
-TEST_F(UIPanelInGameTest, ResetScoreShowsTheLevelAndClosesTheBoxes) {
+TEST_F(UIPanelInGameTest, ResetScoreShowsTheLevelTheCurrentScoreAndClosesTheBoxes) {
+    // Mid-level, as a continued game is: the score is past the level's start score.
+    score->SetScore(650);
     panel->passInfo->SetActive(true);
     panel->passInfo->GetComponent<engine::CanvasGroup>()->SetAlpha(0);
     panel->winAniNode->SetActive(true);
@@ -79,7 +81,7 @@ TEST_F(UIPanelInGameTest, ResetScoreShowsTheLevelAndClosesTheBoxes) {
     EXPECT_EQ(panel->numCurPassInfoTarget->GetText(), "1270");
     EXPECT_EQ(panel->numGameLevelGuanka->GetText(), "3");
     EXPECT_EQ(panel->numGameLevelTarget->GetText(), "1270");
-    EXPECT_EQ(panel->ScoreCounter()->NumCur(), 400) << "shown at once, without counting";
+    EXPECT_EQ(panel->ScoreCounter()->NumCur(), 650) << "the current score, shown at once, without counting";
     EXPECT_FALSE(panel->ScoreCounter()->IsRunning());
     EXPECT_FALSE(panel->passInfo->ActiveSelf());
     EXPECT_EQ(PassInfoAlpha(), 1.0f);

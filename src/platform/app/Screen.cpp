@@ -13,6 +13,7 @@ struct State {
     std::array<bool, 4> autorotate{true, true, true, true};  // by orientation, AutoRotation excluded
     bool multiTouch = true;
     int targetFps = 60;
+    bool targetFpsExplicit = false;
 };
 
 State g_state;
@@ -67,6 +68,10 @@ int Screen::TargetFrameRate() noexcept {
 }
 void Screen::SetTargetFrameRate(int fps) noexcept {
     g_state.targetFps = fps;
+    g_state.targetFpsExplicit = true;
+}
+void Screen::SetDefaultTargetFrameRate(int fps) noexcept {
+    if (!g_state.targetFpsExplicit) g_state.targetFps = fps;
 }
 
 void Screen::Reset() noexcept {

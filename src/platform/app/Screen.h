@@ -28,7 +28,10 @@ public:
 
     // Frames per second the frame loop aims at; 0 or less: as fast as it can.
     static int TargetFrameRate() noexcept;
+    // An explicit rate (the command line, a setting): it stays until the next explicit one.
     static void SetTargetFrameRate(int fps) noexcept;
+    // A scene's own default: taken only while no explicit rate has been set.
+    static void SetDefaultTargetFrameRate(int fps) noexcept;
 
     // Back to the defaults (tests).
     static void Reset() noexcept;

@@ -14,9 +14,7 @@ void LogUnobservedError(const std::exception_ptr& error) noexcept {
 }  // namespace detail
 
 Task<void> WhenAll(std::vector<Task<void>> tasks) {
-    std::exception_ptr first;
-    for (auto& t : tasks) co_await detail::CatchInto(t, first);
-    if (first) std::rethrow_exception(first);
+    return detail::JoinAll(std::move(tasks), detail::NoStore{});
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 // - An error that ends a flow is rethrown to whoever awaits it; if nobody ever
 //   looks at it, it is written to the debug log when the result is freed.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -282,56 +283,101 @@ Task<T> FromError(Error e) {
     return std::move(p.task);
 }
 
+namespace detail {
+
+// What the watchers of one WhenAll share: the tasks still running, the wait's
+// only completer, and each task's error by its place.
+struct JoinState {
+    std::size_t remaining = 0;
+    Completer<void> done;
+    std::vector<std::exception_ptr> errors;
+};
+
+// Cancels the wait when the watcher's frame goes before its task finished,
+// that is when the task was abandoned: the wait is abandoned at once, not
+// when the tasks before it in the list end.
+struct JoinGuard {
+    std::shared_ptr<JoinState> join;
+    bool finished = false;
+    ~JoinGuard() {
+        if (!finished) join->done.Cancel();
+    }
+};
+
+template <class T, class Store>
+Task<void> WatchJoin(Task<T> task, std::shared_ptr<JoinState> join, std::size_t index, Store store) {
+    JoinGuard guard{join};
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+        } else {
+            store(index, co_await task);
+        }
+    } catch (...) {
+        join->errors[index] = std::current_exception();
+    }
+    guard.finished = true;
+    if (--join->remaining == 0) {
+        auto done = join->done;  // the resumed flow may free the join's last other holder
+        done.SetResult();
+    }
+}
+
+// Every task watched side by side; completes inside the completion of the
+// last one, then rethrows the first error in list order.
+template <class T, class Store>
+Task<void> JoinAll(std::vector<Task<T>> tasks, Store store) {
+    auto join = std::make_shared<JoinState>();
+    auto pending = MakePending<void>();
+    join->done = std::move(pending.completer);
+    join->remaining = tasks.size();
+    join->errors.resize(tasks.size());
+    if (tasks.empty()) join->done.SetResult();
+    for (std::size_t i = 0; i < tasks.size(); ++i) Detach(WatchJoin(std::move(tasks[i]), join, i, store));
+    Task<void> all = std::move(pending.task);
+    co_await std::move(all);
+    for (const auto& e : join->errors)
+        if (e) std::rethrow_exception(e);
+}
+
+struct NoStore {
+    template <class V>
+    void operator()(std::size_t, V&&) const noexcept {}
+};
+
+template <class T>
+Task<void> Discard(Task<T> task) {
+    co_await task;
+}
+
+}  // namespace detail
+
 // Waits for every task; resumes inside the completion of the last one. The
 // first error (in argument order) ends the wait once all have finished; if
-// one of them is abandoned, so is the whole wait.
+// one of them is abandoned, so is the whole wait, at once.
 template <class T>
 Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
-    std::vector<T> results;
-    results.reserve(tasks.size());
-    std::exception_ptr first;
-    for (auto& t : tasks) {
-        try {
-            results.push_back(co_await t);
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
-    co_return results;
+    auto results = std::make_shared<std::vector<std::optional<T>>>(tasks.size());
+    // Named, not a temporary of the co_await: g++ 12 mishandles temporaries of a wait whose frame is destroyed.
+    Task<void> joined = detail::JoinAll(
+        std::move(tasks), [results](std::size_t i, T value) { (*results)[i].emplace(std::move(value)); });
+    co_await std::move(joined);
+    std::vector<T> out;
+    out.reserve(results->size());
+    for (auto& r : *results) out.push_back(std::move(*r));
+    co_return out;
 }
 
 Task<void> WhenAll(std::vector<Task<void>> tasks);
-
-namespace detail {
-// Awaits a task, keeping its error instead of throwing it.
-template <class T>
-struct CatchingAwaiter {
-    TaskAwaiter<T> inner;
-    std::exception_ptr* error;
-    bool await_ready() const noexcept { return inner.await_ready(); }
-    bool await_suspend(std::coroutine_handle<> h) { return inner.await_suspend(h); }
-    void await_resume() noexcept {
-        try {
-            inner.await_resume();
-        } catch (...) {
-            if (!*error) *error = std::current_exception();
-        }
-    }
-};
-template <class T>
-CatchingAwaiter<T> CatchInto(Task<T>& t, std::exception_ptr& err) {
-    return {t.operator co_await(), &err};
-}
-}  // namespace detail
 
 // Tasks of mixed types side by side; their results are dropped.
 template <class... Ts>
     requires(sizeof...(Ts) > 1)
 Task<void> WhenAll(Task<Ts>... tasks) {
-    std::exception_ptr first;
-    ((co_await detail::CatchInto(tasks, first)), ...);
-    if (first) std::rethrow_exception(first);
+    std::vector<Task<void>> all;
+    all.reserve(sizeof...(Ts));
+    (all.push_back(detail::Discard(std::move(tasks))), ...);
+    return WhenAll(std::move(all));
 }
 
 }  // namespace engine

@@ -1,0 +1,228 @@
+// Quick taps: players tap the next group while earlier ones still burst and
+// fall. Whatever the taps and their timing, once every piece rests the board
+// must be whole: each live piece in exactly one slot, no hole under a piece,
+// no empty column left of a filled one, the hint running again, and the
+// level's end run once when no group is left.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TapTurnFixture.h"
+#include "board/GameHint.h"
+#include "platform/time/Time.h"
+
+namespace gemfall {
+// For failure messages: a slot as (x,y).
+inline std::ostream& operator<<(std::ostream& out, SlotCoord c) {
+    return out << '(' << c.x << ',' << c.y << ')';
+}
+}  // namespace gemfall
+
+namespace gemfall::test {
+namespace {
+
+class QuickTapTest : public TapTurnFixture {
+protected:
+    // The game's own frame rate: the gaps between taps are counted in its frames.
+    QuickTapTest() : TapTurnFixture(1.0 / 60.0) {}
+
+    void SetUp() override {
+        TapTurnFixture::SetUp();
+        hint = gameNode->GetComponent<GameHint>();
+        input->SetLevelEndHandler([this] { ++levelEnds; });
+    }
+
+    void LayShown(const std::vector<std::string>& topFirst) {
+        Lay(topFirst);
+        for (const auto& slot : game->Slots())
+            if (const auto node = slot->GetBubble()) node->SetActive(true);
+        levelEnds = 0;
+        hint->HintStart();  // as the game flow does once a board has entered
+    }
+
+    engine::Vec2 ScreenOfSlot(SlotCoord c) const {
+        const engine::Vec2 local = SlotAt(c.x, c.y).Position();
+        return engine::Camera::Main()->WorldToScreen(bubbleRoot->TransformPoint({local.x, local.y, 0}));
+    }
+
+    // A press and, a frame later, its release: a quick finger.
+    void TapSlot(SlotCoord c) {
+        const engine::Vec2 at = ScreenOfSlot(c);
+        engine::Input::Inject(engine::TouchPhase::Began, at);
+        scene.RunFrame();
+        engine::Input::Inject(engine::TouchPhase::Ended, at);
+    }
+
+    std::vector<engine::Ref<Bubble>> LivePieces() const {
+        std::vector<engine::Ref<Bubble>> pieces;
+        bubbleRoot->GetComponentsInChildren(pieces, true);
+        return pieces;
+    }
+
+    // Every piece rests in a slot, none is still bursting off the board, and no level's end is running.
+    bool Idle() const {
+        if (input->Mode() == InputMode::GAME_END_ANI) return false;
+        size_t inSlots = 0;
+        for (const auto& slot : game->Slots()) {
+            const auto& piece = slot->GetPiece();
+            if (!piece) continue;
+            ++inSlots;
+            if (piece->State() != BubbleState::NORMAL && piece->State() != BubbleState::HINT) return false;
+            if (piece->IsDropping() || piece->IsMerging()) return false;
+        }
+        return LivePieces().size() == inSlots;
+    }
+
+    bool WaitIdle(double maxSeconds = 30) {
+        const double until = engine::Time::GameTime() + maxSeconds;
+        do {
+            scene.RunFrame();
+            if (Idle()) return true;
+        } while (engine::Time::GameTime() < until);
+        return false;
+    }
+
+    // The first way the resting board is broken, or empty when it is whole.
+    std::string Broken() const {
+        std::ostringstream why;
+        size_t occupied = 0;
+        for (const auto& slot : game->Slots()) {
+            const auto& piece = slot->GetPiece();
+            if (!piece) {
+                if (slot->HasBubble()) why << "slot " << slot->Coord() << " holds a destroyed piece; ";
+                continue;
+            }
+            ++occupied;
+            if (!piece->GetNode()->ActiveInHierarchy()) why << "slot " << slot->Coord() << "'s piece is hidden; ";
+            if (piece->Slot() != slot.get()) why << "slot " << slot->Coord() << "'s piece names another slot; ";
+            const engine::Vec3 at = piece->GetNode()->LocalPosition();
+            if (std::abs(at.x - slot->Position().x) > 1e-3f || std::abs(at.y - slot->Position().y) > 1e-3f)
+                why << "slot " << slot->Coord() << "'s piece is drawn away from it; ";
+        }
+        const auto pieces = LivePieces();
+        if (pieces.size() != occupied) why << pieces.size() << " live pieces but " << occupied << " occupied slots; ";
+        for (const auto& piece : pieces)
+            if (!piece->Slot() || piece->Slot()->GetPiece() != piece)
+                why << "a piece at " << piece->GetSlotCoord() << " belongs to no slot; ";
+        int firstEmptyColumn = -1;
+        for (int x = 0; x < game->xCount; ++x) {
+            bool hole = false;
+            bool any = false;
+            for (int y = 0; y < game->yCount; ++y) {
+                const bool has = static_cast<bool>(PieceAt(x, y));
+                any = any || has;
+                if (has && hole) why << "column " << x << " has a hole under row " << y << "; ";
+                hole = hole || !has;
+            }
+            if (!any && firstEmptyColumn < 0) firstEmptyColumn = x;
+            if (any && firstEmptyColumn >= 0)
+                why << "empty column " << firstEmptyColumn << " left of filled column " << x << "; ";
+        }
+        if (hint->CheckGameOver()) {
+            if (levelEnds != 1) why << "no group is left and the level's end ran " << levelEnds << " times; ";
+            if (occupied != 0) why << "the level ended with " << occupied << " pieces on the board; ";
+        } else {
+            if (!hint->IsHintRun()) why << "groups are left but the hint is stopped; ";
+            if (levelEnds != 0) why << "groups are left but the level ended; ";
+        }
+        return why.str();
+    }
+
+    static std::vector<std::string> RandomBoard(std::mt19937& rng, int colours, int emptyTopRows) {
+        std::uniform_int_distribution<int> colour(0, colours - 1);
+        const std::string letters = "BGOPR";
+        std::vector<std::string> rows;
+        for (int y = 0; y < 10; ++y) {
+            std::string row;
+            for (int x = 0; x < 10; ++x) row += y < emptyTopRows ? '.' : letters[static_cast<size_t>(colour(rng))];
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Mostly a member of a group left on the board, sometimes any piece (a miss, a busy piece).
+    SlotCoord PickTap(std::mt19937& rng) const {
+        const auto groups = hint->getValidGroups();
+        if (!groups.empty() && std::uniform_int_distribution<int>(0, 3)(rng) != 0) {
+            const auto& group = groups[std::uniform_int_distribution<size_t>(0, groups.size() - 1)(rng)];
+            return group[std::uniform_int_distribution<size_t>(0, group.size() - 1)(rng)]->Coord();
+        }
+        std::vector<SlotCoord> occupied;
+        for (const auto& slot : game->Slots())
+            if (slot->GetPiece()) occupied.push_back(slot->Coord());
+        if (occupied.empty()) return {0, 0};
+        return occupied[std::uniform_int_distribution<size_t>(0, occupied.size() - 1)(rng)];
+    }
+
+    engine::Ref<GameHint> hint;
+    int levelEnds = 0;
+};
+
+TEST_F(QuickTapTest, AGroupTappedWhileAnotherStillBurstsNeverLosesAPieceOrLeavesAGhost) {
+    // Column 0 holds five blues under a green; the blues burst top first, one
+    // ring each 0.2 s, and the top one is gone after its 0.6 s clip, while the
+    // ripple still runs. The reds are tapped 0.3 s in and settle first; the
+    // oranges keep the level going.
+    LayShown({"G.........", "B.........", "B.........", "B.........", "B.........", "BRRR.OOO.."});
+    TapSlot({0, 4});
+    scene.RunFor(0.3);
+    TapSlot({1, 0});
+    ASSERT_TRUE(WaitIdle()) << "the board did not settle: " << Broken();
+    EXPECT_EQ(Broken(), "");
+    ASSERT_TRUE(PieceAt(0, 0));
+    EXPECT_EQ(PieceAt(0, 0)->GetBubbleType(), BubbleType::GREEN);
+}
+
+struct Mix {
+    int colours;
+    int emptyTopRows;
+};
+
+class QuickTapMixTest : public QuickTapTest, public ::testing::WithParamInterface<Mix> {};
+
+TEST_P(QuickTapMixTest, RandomQuickTapsOnManyBoardsAlwaysLeaveAWholeBoard) {
+    const Mix mix = GetParam();
+    constexpr int kBoards = 40;
+    for (int b = 0; b < kBoards; ++b) {
+        const unsigned seed = static_cast<unsigned>(1000 * mix.colours + 100 * mix.emptyTopRows + b);
+        std::mt19937 rng(seed);
+        LayShown(RandomBoard(rng, mix.colours, mix.emptyTopRows));
+        std::ostringstream taps;
+        bool whole = true;
+        for (int burst = 0; burst < 60 && levelEnds == 0 && whole; ++burst) {
+            const int count = std::uniform_int_distribution<int>(1, 5)(rng);
+            for (int t = 0; t < count; ++t) {
+                const SlotCoord at = PickTap(rng);
+                const int gap = std::uniform_int_distribution<int>(0, 40)(rng);
+                taps << at << "+" << gap << " ";
+                TapSlot(at);
+                scene.RunFrames(gap);
+            }
+            taps << "| ";
+            const bool settled = WaitIdle();
+            const std::string broken = settled ? Broken() : "the board did not settle: " + Broken();
+            whole = broken.empty();
+            EXPECT_EQ(broken, "") << "seed " << seed << ", taps (slot+gap frames): " << taps.str();
+            if (hint->CheckGameOver()) break;
+        }
+        if (!whole) return;  // one failing board tells the story
+        EXPECT_EQ(levelEnds, 1) << "seed " << seed << ": the level never ended; taps: " << taps.str();
+    }
+}
+
+// Few colours give large groups and long ripples; empty top rows give short
+// columns that empty fast, so column moves overlap more often.
+INSTANTIATE_TEST_SUITE_P(Boards, QuickTapMixTest,
+                         ::testing::Values(Mix{3, 0}, Mix{4, 0}, Mix{5, 0}, Mix{3, 5}, Mix{4, 3}, Mix{2, 6}, Mix{3, 7},
+                                           Mix{3, 8}),
+                         [](const ::testing::TestParamInfo<Mix>& info) {
+                             return std::to_string(info.param.colours) + "Colours" +
+                                    std::to_string(10 - info.param.emptyTopRows) + "Rows";
+                         });
+
+}  // namespace
+}  // namespace gemfall::test
