@@ -1,7 +1,8 @@
 #pragma once
 // Base of every panel: the one hook an opener can wait on, fired when the
 // panel has finished setting itself up on its first frame, and the guard that
-// keeps a button's handler from running twice at once.
+// keeps a button's handler from running twice at once. A panel is not drawn
+// before its first frame has set it up.
 #include <functional>
 #include <set>
 #include <string>
@@ -10,13 +11,20 @@
 #include "platform/async/Task.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
+#include "platform/ui/DrawGate.h"
 #include "services/StdCallback.h"
 
 namespace gemfall {
 
-class UIPanel : public engine::Component {
+class UIPanel : public engine::Component, public engine::DrawGate {
     GEMFALL_COMPONENT(UIPanel, engine::Component)
 public:
+    // Until Start has run. A panel opened after this frame's starts (by a flow
+    // resumed in an update, a delay, a tween or a timeline) would otherwise be
+    // drawn once as its template has it, before Start fills in its data and
+    // its enter clip takes over. Touches reach it all the same.
+    bool HoldsBackDrawing() const override { return !HasStarted(); }
+
     void SetWaitInitCallback(StdCallback callback) { waitInitCallback = std::move(callback); }
     // Fires the wait callback with (no error, 0) when one is set; it stays set.
     void OnStartFinish();

@@ -31,7 +31,8 @@ public:
     // Creates the panel unless it is open. The callback (when given) fires once
     // with (no error, 0): at once when nothing was created, else when the new
     // panel reports OnStartFinish. A name without a template creates nothing.
-    // The copy is active, the last child of canvasNode, and awake on return.
+    // The copy is active, the last child of canvasNode, and awake on return; a
+    // UIPanel copy is not drawn until its Start has run.
     // A copy that cannot be made reports (error, SYSTEM_ERROR) to the callback,
     // or to GameUtils::ErrorHandle without one. Registered as "Open" for Taskify.
     void Open(PanelName name, StdCallback callback = {});

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/DrawGate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEventSystem.h"
@@ -39,6 +40,16 @@ Ref<Image> AddImage(const Ref<Node>& node, Color c) {
 }
 
 }  // namespace
+
+// A gate that holds drawing back while `holds` says so.
+class HoldingGate : public Component, public DrawGate {
+    GEMFALL_COMPONENT(HoldingGate, Component)
+public:
+    bool holds = true;
+    bool HoldsBackDrawing() const override { return holds; }
+};
+void HoldingGate::Reflect(TypeBuilder<HoldingGate>&) {}
+GEMFALL_REGISTER_COMPONENT(HoldingGate)
 
 // The world draws first, then every canvas element in tree order: parents
 // before children, siblings in order, inactive nodes and disabled graphics
@@ -79,6 +90,35 @@ TEST(UiDrawOrder, WorldFirstThenTheCanvasDepthFirst) {
     ASSERT_EQ(device.quads.size(), 4u);
     EXPECT_EQ(device.quads[1].tint, kWhiteC);
     EXPECT_EQ(ui.scene.Service<CanvasRenderer>().DrawList().size(), 3u);
+    world.SetDevice(nullptr);
+}
+
+// A gate keeps its node and everything below off screen while it holds and is
+// enabled; pointers still hit what it hides.
+TEST(UiDrawOrder, AHoldingGateHidesItsSubtreeButNotFromHits) {
+    UiScene ui;
+    ui_test::RecordingDevice device({1080, 1920});
+    auto& world = ui.scene.Service<WorldRenderer>();
+    world.SetDevice(&device);
+    auto panel = ui.Element("Panel", {200, 200});
+    AddImage(panel, kRedC);
+    const auto label = AddImage(ui.Element("Label", {50, 50}, {}, panel), kGreenC);
+    AddImage(ui.Element("Beside", {100, 100}, {300, 0}), kWhiteC);
+    const auto gate = panel->AddComponent<HoldingGate>();
+    const auto tints = [&] {
+        ui.scene.RunFrame();
+        std::vector<Color> out;
+        for (const auto& q : device.quads) out.push_back(q.tint);
+        return out;
+    };
+
+    EXPECT_EQ(tints(), std::vector<Color>{kWhiteC});
+    EXPECT_EQ(ui.scene.Service<CanvasRenderer>().Raycast({540, 960}), label);
+    gate->SetEnabled(false);
+    EXPECT_EQ(tints(), (std::vector<Color>{kRedC, kGreenC, kWhiteC})) << "a disabled gate holds nothing";
+    gate->SetEnabled(true);
+    gate->holds = false;
+    EXPECT_EQ(tints(), (std::vector<Color>{kRedC, kGreenC, kWhiteC}));
     world.SetDevice(nullptr);
 }
 

@@ -26,6 +26,8 @@ public:
     void SetEnabled(bool enabled) noexcept { enabled_ = enabled; }
     // Awake has run and the component has not been destroyed.
     bool IsAwake() const noexcept { return awake_ && IsAlive(); }
+    // Start has run (or is running).
+    bool HasStarted() const noexcept { return started_; }
 
     // Sibling lookups, as on the node.
     template <class T>

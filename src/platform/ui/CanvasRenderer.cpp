@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/DrawGate.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
 
@@ -34,11 +35,15 @@ Vec2 PivotPoint(const Rect& r, Vec2 pivot) {
 // Applies a node's groups and graphics, then its children, depth-first.
 void WalkNode(const Node& node, const WalkFrame& frame, Vec2 pivot, const CanvasInfo& info, const VisitFn& visit) {
     WalkFrame here = frame;
-    for (const auto& c : node.Components())
+    for (const auto& c : node.Components()) {
         if (const auto* g = dynamic_cast<const CanvasGroup*>(c.Get()); g && c && g->Enabled()) {
             here.alpha *= g->alpha;
             here.raycasts = here.raycasts && g->blocksRaycasts;
         }
+        if (const auto* gate = dynamic_cast<const DrawGate*>(c.Get());
+            gate && c && c->Enabled() && gate->HoldsBackDrawing())
+            here.alpha = 0;
+    }
     for (const auto& c : node.Components())
         if (auto* g = dynamic_cast<Graphic*>(c.Get()); g && c && g->Enabled())
             visit(*g, {here.toScreen, here.rect, pivot, here.alpha, info.pixelsPerUnit, info.referencePixelsPerUnit},
