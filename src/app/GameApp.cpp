@@ -137,6 +137,7 @@ int GameApp::RunWindow() {
         }
         using Clock = std::chrono::steady_clock;
         auto next = Clock::now();
+        const auto began = next;
         bool running = status == 0;
         while (running) {
             SDL_Event e;
@@ -157,6 +158,14 @@ int GameApp::RunWindow() {
                 std::this_thread::sleep_until(next);
             else
                 next = now;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        if (seconds > 0) {
+            char line[128];
+            std::snprintf(line, sizeof line, "[GameApp] %llu frames in %.1f s: %.1f a second (target %d)",
+                          static_cast<unsigned long long>(scene.Frame()), seconds,
+                          static_cast<double>(scene.Frame()) / seconds, engine::Screen::TargetFrameRate());
+            engine::log::Debug(line);
         }
         scene.Service<engine::WorldRenderer>().SetDevice(nullptr);
     }

@@ -249,8 +249,7 @@ bool HeadlessRunner::BoardIsIdle() const {
         const auto& piece = slot->GetPiece();
         if (!piece) continue;
         ++inSlots;
-        if (piece->State() != BubbleState::NORMAL && piece->State() != BubbleState::HINT) return false;
-        if (piece->IsDropping() || piece->IsMerging()) return false;
+        if (!piece->IsAtRest()) return false;
     }
     // A piece that has left its slot is still bursting or falling.
     return pieces.size() == inSlots;

@@ -113,6 +113,11 @@ public:
     // Called by the elimination clip when the points appear: shows the pop-up unless ScoreGroupIdx is -1.
     void OnAddScore();
 
+    // Idle in its slot: NORMAL or showing the hint, and no drop or merge under way.
+    bool IsAtRest() const noexcept {
+        return (bubbleState == BubbleState::NORMAL || bubbleState == BubbleState::HINT) && !drop.active &&
+               !merge.active;
+    }
     // Whether a drop / merge is still under way (free fall or bounce).
     bool IsDropping() const noexcept { return drop.active; }
     bool IsMerging() const noexcept { return merge.active; }

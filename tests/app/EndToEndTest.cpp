@@ -57,6 +57,12 @@ void RunGame(const fs::path& dir, const std::string& script, std::optional<gemfa
     engine::Screen::Reset();
 }
 
+// A saved record in dir/data, as the game writes it.
+void WriteSave(const fs::path& dir, const engine::Json& record) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
+}
+
 // The script with every "{dir}" replaced by dir.
 std::string InDir(const fs::path& dir, std::string script) {
     const std::string mark = "{dir}";
@@ -124,7 +130,6 @@ quit
 // the HUD shows the saved score, not the level's start score.
 TEST(EndToEnd, TheMenusSwitchesLeaveASavedGameThatContinuesWithItsLevelScoreAndBoard) {
     testing_support::ScratchDir dir;
-    fs::create_directories(dir.Path() / "data");
     engine::Json slots = engine::Json::array();
     engine::Json rows = engine::Json::array();
     for (int y = 0; y < 10; ++y) {
@@ -137,11 +142,8 @@ TEST(EndToEnd, TheMenusSwitchesLeaveASavedGameThatContinuesWithItsLevelScoreAndB
         }
         rows.push_back(std::move(row));
     }
-    {
-        const engine::Json record = {{"gameLevel", 7}, {"score", 5000}, {"startScore", 4500},
-                                     {"state", 1},     {"starNum", 3},  {"slotsInfo", slots}};
-        std::ofstream(dir.Path() / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
-    }
+    WriteSave(dir.Path(), {{"gameLevel", 7}, {"score", 5000}, {"startScore", 4500}, {"state", 1}, {"starNum", 3},
+                           {"slotsInfo", slots}});
     const std::string script = InDir(dir.Path(), R"(wait 30
 tap-button OnClickMusic
 tap-button OnClickSoundEffect
@@ -218,12 +220,12 @@ TEST(EndToEnd, TheAwardPanelFirstOpensAfterTheConfiguredNumberOfPassedLevels) {
 // has no continue button, in memory and in the saved record.
 TEST(EndToEnd, ALostGameRevivesByVideoThenForStarsAndEndsAtTheMenu) {
     testing_support::ScratchDir dir;
-    fs::create_directories(dir.Path() / "data");
-    {
-        const engine::Json record = {{"gameLevel", 200}, {"score", 0},    {"startScore", 0},
-                                     {"state", 1},       {"starNum", 12}, {"slotsInfo", engine::Json::array()}};
-        std::ofstream(dir.Path() / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
-    }
+    WriteSave(dir.Path(), {{"gameLevel", 200},
+                           {"score", 0},
+                           {"startScore", 0},
+                           {"state", 1},
+                           {"starNum", 12},
+                           {"slotsInfo", engine::Json::array()}});
     const auto out = [&](const char* name) { return dir.Path() / (std::string(name) + ".json"); };
     const std::string script = InDir(dir.Path(), R"(wait 30
 tap-button OnClickBtnContinue

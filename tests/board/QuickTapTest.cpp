@@ -71,8 +71,7 @@ protected:
             const auto& piece = slot->GetPiece();
             if (!piece) continue;
             ++inSlots;
-            if (piece->State() != BubbleState::NORMAL && piece->State() != BubbleState::HINT) return false;
-            if (piece->IsDropping() || piece->IsMerging()) return false;
+            if (!piece->IsAtRest()) return false;
         }
         return LivePieces().size() == inSlots;
     }
