@@ -46,9 +46,12 @@ engine::Task<> UIPanel::RunHandler(std::string name, std::function<engine::Task<
     return RunGuarded(HandlerRun(*this, std::move(name)), std::move(body));
 }
 
-engine::Task<> UIPanel::RunGuarded(HandlerRun run, std::function<engine::Task<>()> body) {
+// `run` is held by the frame: it marks the handler as running until the frame ends.
+engine::Task<> UIPanel::RunGuarded([[maybe_unused]] HandlerRun run, std::function<engine::Task<>()> body) {
     try {
-        co_await body();
+        // Named, not a temporary of the co_await: g++ 12 mishandles temporaries of a wait whose frame is destroyed.
+        engine::Task<> handler = body();
+        co_await std::move(handler);
     } catch (...) {
         GameUtils::ErrorHandle(engine::Error::Current());
     }

@@ -142,8 +142,9 @@ TEST(EndToEnd, TheMenusSwitchesLeaveASavedGameThatContinuesWithItsLevelScoreAndB
         }
         rows.push_back(std::move(row));
     }
-    WriteSave(dir.Path(), {{"gameLevel", 7}, {"score", 5000}, {"startScore", 4500}, {"state", 1}, {"starNum", 3},
-                           {"slotsInfo", slots}});
+    WriteSave(
+        dir.Path(),
+        {{"gameLevel", 7}, {"score", 5000}, {"startScore", 4500}, {"state", 1}, {"starNum", 3}, {"slotsInfo", slots}});
     const std::string script = InDir(dir.Path(), R"(wait 30
 tap-button OnClickMusic
 tap-button OnClickSoundEffect

@@ -66,7 +66,9 @@ TEST_F(GameInputTest, APointMapsToTheSlotUnderItAndTheGridsTopAndRightEdgesHitNo
         SCOPED_TRACE(c.name);
         const auto slot = input->SlotAtWorld(world(c.cx, c.cy));
         ASSERT_EQ(static_cast<bool>(slot), c.slot.has_value());
-        if (c.slot) EXPECT_EQ(slot->Coord(), *c.slot);
+        if (c.slot) {
+            EXPECT_EQ(slot->Coord(), *c.slot);
+        }
     }
 }
 
