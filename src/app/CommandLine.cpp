@@ -101,8 +101,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             double step = 0;
             if (!value(v)) return fail("--step needs a number of seconds");
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), step);
-            if (ec != std::errc() || p != v.data() + v.size() || !(step > 0) || step > 1)
-                return fail("--step needs a number of seconds between 0 and 1");
+            // Below a ten-thousandth of a second a run would crawl for ever.
+            if (ec != std::errc() || p != v.data() + v.size() || !(step >= 1e-4 && step <= 1))
+                return fail("--step needs a number of seconds from 0.0001 to 1");
             o.fixedStep = step;
         } else if (a == "--preview-timeline") {
             if (!value(o.previewTimeline)) return fail("--preview-timeline needs a timeline name");
@@ -112,8 +113,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             double step = 0;
             if (!value(v)) return fail("--preview-step needs a number of seconds");
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), step);
-            if (ec != std::errc() || p != v.data() + v.size() || !(step > 0) || step > 1)
-                return fail("--preview-step needs a number of seconds between 0 and 1");
+            // Below a ten-thousandth of a second a run would crawl for ever.
+            if (ec != std::errc() || p != v.data() + v.size() || !(step >= 1e-4 && step <= 1))
+                return fail("--preview-step needs a number of seconds from 0.0001 to 1");
             o.previewStep = step;
         } else if (a == "--out") {
             if (!value(o.out)) return fail("--out needs a file path");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -44,6 +45,9 @@ namespace {
 constexpr int kDefaultFrames = 120;
 
 std::string ReadFile(const std::string& path) {
+    // A directory opens as a stream that reads nothing: it would run as an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw ScriptError("the script " + path + " is not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ScriptError("cannot read the script " + path);
     std::ostringstream s;
@@ -230,7 +234,8 @@ gemfall::SlotCoord HeadlessRunner::HintedSlot() const {
 
 void HeadlessRunner::PlayLevel(bool smallest) {
     // A board has at most one group per two pieces; a bound keeps a stuck board from looping.
-    for (size_t taps = 0; taps <= Board()->Slots().size(); ++taps) {
+    const size_t slots = RequireBoard("play-level")->Slots().size();
+    for (size_t taps = 0; taps <= slots; ++taps) {
         WaitIdle(20);
         const auto at = GroupSlot("play-level", smallest);
         if (!at) return;

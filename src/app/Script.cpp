@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <string>
 
 namespace gemfall::app {
 
@@ -13,6 +14,10 @@ std::vector<std::string> Words(std::string_view line) {
     for (std::string w; in >> w;) out.push_back(w);
     return out;
 }
+
+// Longer waits are typing mistakes: a day of game time, or a day of frames at 60 a second.
+constexpr double kMostSeconds = 86400;
+constexpr int kMostFrames = 86400 * 60;
 
 template <class N>
 bool ToNumber(const std::string& s, N& out) {
@@ -30,11 +35,14 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         const std::string& v = w[1];
         if (!v.empty() && v.back() == 's') {
             double s = 0;
-            if (!ToNumber(v.substr(0, v.size() - 1), s) || s < 0) throw ScriptError("bad number of seconds '" + v + "'");
+            // Written this way round so that NaN fails too.
+            if (!ToNumber(v.substr(0, v.size() - 1), s) || !(s >= 0 && s <= kMostSeconds))
+                throw ScriptError("bad number of seconds '" + v + "' (0 to 86400)");
             return WaitSeconds{s};
         }
         int n = 0;
-        if (!ToNumber(v, n) || n < 0) throw ScriptError("bad number of frames '" + v + "'");
+        if (!ToNumber(v, n) || n < 0 || n > kMostFrames)
+            throw ScriptError("bad number of frames '" + v + "' (0 to " + std::to_string(kMostFrames) + ")");
         return WaitFrames{n};
     }
     if (cmd == "tap") {
@@ -68,8 +76,8 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         if (w.size() == 1) return WaitIdle{};
         const std::string& v = w[1];
         double s = 0;
-        if (v.empty() || v.back() != 's' || !ToNumber(v.substr(0, v.size() - 1), s) || s <= 0)
-            throw ScriptError("wait-idle takes a time limit in seconds, e.g. 5s, not '" + v + "'");
+        if (v.empty() || v.back() != 's' || !ToNumber(v.substr(0, v.size() - 1), s) || !(s > 0 && s <= kMostSeconds))
+            throw ScriptError("wait-idle takes a time limit in seconds up to 86400, e.g. 5s, not '" + v + "'");
         return WaitIdle{s};
     }
     if (cmd == "screenshot") {

@@ -31,6 +31,9 @@ TEST(CommandLine, BadFlagsGetASpecificMessage) {
         {{"--fps", "0"}, "--fps needs a whole number"},
         {{"--data-dir", "--headless"}, "--data-dir needs a directory"},
         {{"--step", "-1", "--headless"}, "--step needs a number"},
+        {{"--step", "1e-9", "--headless"}, "--step needs a number of seconds from 0.0001 to 1"},
+        {{"--step", "nan", "--headless"}, "--step needs a number"},
+        {{"--preview-step", "inf"}, "--preview-step needs a number"},
         {{"--script", "a.txt"}, "need --headless"},
     };
     for (const auto& c : cases) {

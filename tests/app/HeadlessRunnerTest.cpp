@@ -100,6 +100,18 @@ TEST_F(HeadlessRun, ABadScriptIsRefusedBeforeAnythingRuns) {
     EXPECT_THROW(HeadlessRunner{o}, ScriptError);
 }
 
+TEST_F(HeadlessRun, AScriptThatIsNotAFileIsRefused) {
+    Options o;
+    o.headless = true;
+    o.script = fs::path(Write("beside.txt", "wait 1\n")).parent_path().string();  // the folder, not the file
+    try {
+        HeadlessRunner runner(o);
+        ADD_FAILURE() << "a directory ran as a script";
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("is not a file"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(HeadlessRun, TheDumpNamesTheOpenPanelsInOrder) {
     HeadlessRunner runner(Driven());
     runner.Execute(WaitFrames{2});
@@ -143,7 +155,7 @@ TEST_F(HeadlessRun, TheDumpListsOnlyTheButtonsATapCouldPress) {
 }
 
 TEST_F(HeadlessRun, BoardCommandsBeforeTheBoardExistSaySo) {
-    for (const std::string line : {"tap-slot 0 0", "wait-idle"}) {
+    for (const std::string line : {"tap-slot 0 0", "wait-idle", "play-level", "tap-hint"}) {
         Options o = Driven();
         o.script = Write("early.txt", line + "\n");
         HeadlessRunner runner(o);
