@@ -140,19 +140,35 @@ void Game::ContinueGenBubbles(const std::vector<BubbleInfo>& slotsInfo, UserStat
         if (state == UserState::IN_GAME) GenBubbles();
         return;
     }
+    // An edited save may name a slot twice: the first record holds, so no piece is laid over another.
+    std::vector<bool> laid(slots.size(), false);
+    size_t repeats = 0;
+    size_t misfits = 0;
     for (const BubbleInfo& info : slotsInfo) {
         const auto slot = GetSlotByCoord(info.slotCoord);
         if (!slot || (info.type != BubbleType::NONE && !IsColor(ToInt(info.type)))) {
-            engine::log::Warning("Game: saved cell (" + std::to_string(info.slotCoord.x) + ", " +
-                                 std::to_string(info.slotCoord.y) + ") of colour " + std::to_string(ToInt(info.type)) +
-                                 " does not fit the board; skipped");
+            if (misfits++ == 0)
+                engine::log::Warning("Game: saved cell (" + std::to_string(info.slotCoord.x) + ", " +
+                                     std::to_string(info.slotCoord.y) + ") of colour " +
+                                     std::to_string(ToInt(info.type)) + " does not fit the board; skipped");
             continue;
         }
+        const auto index = static_cast<size_t>(info.slotCoord.x + info.slotCoord.y * xCount);
+        if (laid[index]) {
+            ++repeats;
+            continue;
+        }
+        laid[index] = true;
         if (info.type == BubbleType::NONE)
             slot->SetBubble(nullptr);
         else
             PlaceNewBubble(*slot, info.type);
     }
+    if (misfits > 1)
+        engine::log::Warning("Game: " + std::to_string(misfits) + " saved cells in all did not fit; skipped");
+    if (repeats > 0)
+        engine::log::Warning("Game: " + std::to_string(repeats) +
+                             " saved cells name a slot already laid; the first record of each slot is kept");
 }
 
 void Game::GuideGenBubbles(const engine::Json& map) {

@@ -117,6 +117,17 @@ engine::Task<> GameInput::RunTurn(engine::Vec3 worldPoint) {
     co_await TapSlot(slot);
 }
 
+engine::Task<> GameInput::EndLevel() {
+    const auto self = engine::SelfRef(this);
+    if (!FindSiblings()) co_return;
+    if (auto* hud = InGameHud::Current()) {
+        hud->LockPauseBtn(true);
+        hud->ShowRewardScore();
+    }
+    co_await gameEliminate->RewardEliminate();
+    if (levelEnded) levelEnded();
+}
+
 engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
     if (!FindSiblings() || !slot || !slot->GetPiece()) co_return;
     if (mode == InputMode::GAME_END_ANI) co_return;
@@ -155,12 +166,8 @@ engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
             co_return;
         }
         if (gameHint && gameHint->CheckGameOver()) {
-            if (auto* hud = InGameHud::Current()) {
-                hud->LockPauseBtn(true);
-                hud->ShowRewardScore();
-            }
-            co_await gameEliminate->RewardEliminate();
-            if (levelEnded) levelEnded();
+            engine::Task<> ended = EndLevel();
+            co_await std::move(ended);
             co_return;
         }
         if (gameHint) gameHint->HintStart();

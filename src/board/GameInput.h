@@ -43,6 +43,12 @@ public:
     // lock and the mapping, and by tools that pick slots directly.
     engine::Task<> TapSlot(BubbleSlotPtr slot);
 
+    // The level's end once no group is left: the pause button locked, the
+    // level-end box shown, the reward run, then the level-end handler. Run by
+    // the last turn that settles such a board, and by a continued game whose
+    // saved board has no move left.
+    engine::Task<> EndLevel();
+
     // Called when a turn has ended the level (after the reward run): the game
     // flow's pass-or-fail decision. None: the level just ends.
     void SetLevelEndHandler(std::function<void()> handler) { levelEnded = std::move(handler); }

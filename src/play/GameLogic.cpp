@@ -222,6 +222,11 @@ engine::Task<> GameLogic::RunContinueGame() {
             break;
     }
     co_await EnterBoard();
+    // An edited or damaged save may hold a board with no move left: it ends as a last tap would.
+    if (Sibling<GameHint>()->CheckGameOver()) {
+        engine::Task<> ended = Sibling<GameInput>()->EndLevel();
+        co_await std::move(ended);
+    }
 }
 
 engine::Task<> GameLogic::EnterBoard() {

@@ -203,11 +203,11 @@ TEST_F(GameBoard, ContinueRebuildsTheSavedBoardOrFallsBackByState) {
         {"empty list at the fail panel: empty board", {}, UserState::REVIVE, 0, {}},
         {"records", saved, UserState::IN_GAME, 2, {{{0, 0}, T::RED}, {{1, 0}, T::NONE}, {{2, 1}, T::GREEN}}},
         {"records under the award panel are laid too", saved, UserState::AWARD, 2, {{{0, 0}, T::RED}}},
-        {"a later record empties its slot",
-         {{T::BLUE, {1, 1}}, {T::NONE, {1, 1}}},
+        {"a repeated slot keeps its first record, and no piece lies under another",
+         {{T::BLUE, {1, 1}}, {T::NONE, {1, 1}}, {T::RED, {1, 1}}, {T::RED, {1, 1}}},
          UserState::IN_GAME,
-         0,
-         {{{1, 1}, T::NONE}}},
+         1,
+         {{{1, 1}, T::BLUE}}},
     };
     MakeBoard(3, 3);
     for (const auto& c : cases) {
@@ -217,6 +217,7 @@ TEST_F(GameBoard, ContinueRebuildsTheSavedBoardOrFallsBackByState) {
         int pieces = 0;
         for (const auto& slot : game->Slots()) pieces += slot->HasBubble();
         EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(bubbleRoot->ChildCount(), static_cast<size_t>(c.pieces)) << "every piece laid sits in a slot";
         for (const auto& [at, type] : c.check) {
             const auto& piece = SlotAt(at.x, at.y).GetPiece();
             EXPECT_EQ(piece ? piece->GetBubbleType() : T::NONE, type) << at.x << "," << at.y;

@@ -5,6 +5,7 @@
 // next frame unless a test answers them itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -399,12 +400,27 @@ TEST_F(GameLogicTest, OnlyTheFirstBoardAfterTheMainMenusStartWaitsForAMoveToBeSa
     }
 }
 
+namespace {
+
+// A saved game at level 5 with 4,200 points (3,300 at the level's start) becomes the record.
+void UseSavedLevelFive(UserState state, const std::vector<BubbleInfo>& cells) {
+    auto record = std::make_unique<UserData>();
+    record->SetState(state);
+    record->SetGameLevel(5);
+    record->SetScore(4200);
+    record->SetStartScore(3300);
+    record->SetSlotsInfoList(cells);
+    UserData::SetInstance(std::move(record));
+}
+
+}  // namespace
+
 TEST_F(GameLogicTest, ContinuingASaveResumesWhatItWasDoing) {
-    // A saved board: two columns of alternating colours, the rest empty.
+    // A saved board: two columns of colours in runs of three, the rest empty.
     std::vector<BubbleInfo> saved;
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
-            saved.push_back({x < 2 ? static_cast<BubbleType>((x + y) % 2) : BubbleType::NONE, {x, y}});
+            saved.push_back({x < 2 ? static_cast<BubbleType>((x + y / 3) % 2) : BubbleType::NONE, {x, y}});
     struct Case {
         UserState state;
         std::vector<BubbleInfo> cells;
@@ -412,23 +428,15 @@ TEST_F(GameLogicTest, ContinuingASaveResumesWhatItWasDoing) {
         int pieces;  // after the board has entered
     };
     const std::vector<Case> cases = {
-        {UserState::REVIVE, {}, PanelName::FAIL, 0},
-        {UserState::AWARD, {}, PanelName::AWARD, 0},
-        {UserState::IN_GAME, saved, std::nullopt, 20},
-        {UserState::IN_GAME, {}, std::nullopt, 100},
+        {UserState::REVIVE, {}, PanelName::FAIL, 0},   {UserState::AWARD, {}, PanelName::AWARD, 0},
+        {UserState::IN_GAME, saved, std::nullopt, 20}, {UserState::IN_GAME, {}, std::nullopt, 100},
         {UserState::GUIDE, {}, std::nullopt, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.state)) + (c.cells.empty() ? ", no board" : ", a board"));
         game->RemoveAllBubbles();
         input->SetCtrlIsLock(false);
-        auto record = std::make_unique<UserData>();
-        record->SetState(c.state);
-        record->SetGameLevel(5);
-        record->SetScore(4200);
-        record->SetStartScore(3300);
-        record->SetSlotsInfoList(c.cells);
-        UserData::SetInstance(std::move(record));
+        UseSavedLevelFive(c.state, c.cells);
         hud->calls.clear();
 
         logic->ContinueGame();
@@ -457,6 +465,34 @@ TEST_F(GameLogicTest, ContinuingASaveResumesWhatItWasDoing) {
         EXPECT_EQ(hud->calls.back(), "ShowVideoBtn");
         // Only a new game after the tutorial check writes the state.
         EXPECT_EQ(StoredState(), c.state == UserState::GUIDE ? "IN_GAME" : "nothing");
+    }
+}
+
+TEST_F(GameLogicTest, AContinuedBoardWithNoMoveLeftEndsTheLevelAsALastTapWould) {
+    struct Case {
+        const char* name;
+        std::vector<BubbleInfo> cells;
+    };
+    std::vector<BubbleInfo> checkered;  // two columns of alternating colours: no group of three
+    std::vector<BubbleInfo> empty;      // every slot saved empty
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            checkered.push_back({x < 2 ? static_cast<BubbleType>((x + y) % 2) : BubbleType::NONE, {x, y}});
+            empty.push_back({BubbleType::NONE, {x, y}});
+        }
+    for (const Case& c : {Case{"pieces but no move", checkered}, Case{"no piece at all", empty}}) {
+        SCOPED_TRACE(c.name);
+        game->RemoveAllBubbles();
+        UseSavedLevelFive(UserState::IN_GAME, c.cells);
+        hud->calls.clear();
+        int levelEnds = 0;
+        input->SetLevelEndHandler([&] { ++levelEnds; });
+
+        logic->ContinueGame();
+        scene.RunFor(kSweep + 10);
+        EXPECT_EQ(levelEnds, 1);
+        EXPECT_NE(std::find(hud->calls.begin(), hud->calls.end(), "ShowRewardScore"), hud->calls.end());
+        EXPECT_EQ(Pieces(), 0) << "the reward run cleared the board";
     }
 }
 
