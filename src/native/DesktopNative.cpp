@@ -7,6 +7,7 @@
 
 #include "native/Advert.h"
 #include "platform/storage/WholeFile.h"
+#include "platform/util/KeepLatest.h"
 #include "native/LocalLeaderboard.h"
 #include "native/NativeCtrl.h"
 #include "native/SimulatedVideo.h"
@@ -110,6 +111,7 @@ void DesktopNative::InvokeVoid(std::string_view name, std::string_view signature
     const std::vector<NativeSlotValue> values = Receive(name, signature, args);
     GameUtils::Log(Describe(name, values));
     recorded_.push_back({std::string(name), values});
+    engine::KeepLatest(recorded_, kKeptCalls);
     if (name == "hideSplashView" || name == "googlePlayGamesSetup") return;
     if (name == "leaderboardsSubmitScore") return SubmitScore(values);
     if (name == "leaderboardsShow") return ShowLeaderboard(nullptr);

@@ -48,13 +48,15 @@ public:
     // so and ratingResult reaches it; without one (the default) both are only recorded.
     void SetRatingPolicy(std::shared_ptr<RatingPolicy> policy) { ratingPolicy_ = std::move(policy); }
 
-    // Every call without a result (hideSplashView, openRating, ratingResult, openAppStore ...) as it arrived, arguments as
-    // the Java side would read them.
+    // The calls without a result (hideSplashView, openRating, ratingResult, openAppStore ...) as they arrived, arguments
+    // as the Java side would read them: the latest kKeptCalls at least, so a long run does not grow.
+    static constexpr std::size_t kKeptCalls = 4096;
     struct RecordedCall {
         std::string method;
         std::vector<NativeSlotValue> args;
     };
     const std::vector<RecordedCall>& Recorded() const noexcept { return recorded_; }
+    // Among the calls still kept.
     std::size_t RecordedCount(std::string_view method) const;
 
     void InvokeVoid(std::string_view name, std::string_view signature, const NativeArgs& args) override;

@@ -132,6 +132,16 @@ TEST_F(DesktopNativeTest, CallsWithoutAResultAreRecordedInOrderAndNeedNoAnswer) 
     EXPECT_TRUE(posted_.empty());
 }
 
+TEST_F(DesktopNativeTest, TheRecordOfCallsKeepsTheLatestAndDoesNotGrowForEver) {
+    const std::size_t calls = 5 * DesktopNative::kKeptCalls;
+    for (std::size_t i = 0; i < calls; ++i) desktop_.InvokeVoid("ratingResult", "(I)V", {static_cast<std::int32_t>(i)});
+    const auto& recorded = desktop_.Recorded();
+    EXPECT_GE(recorded.size(), DesktopNative::kKeptCalls);
+    EXPECT_LT(recorded.size(), 2 * DesktopNative::kKeptCalls);
+    EXPECT_EQ(recorded.back().args.at(0).i, static_cast<std::int32_t>(calls - 1)) << "the newest is kept";
+    EXPECT_EQ(recorded.front().args.at(0).i, static_cast<std::int32_t>(calls - recorded.size())) << "in order";
+}
+
 TEST_F(DesktopNativeTest, ArgumentsThatDoNotFitTheSignatureAreReportedAndReadAsZero) {
     struct Case {
         std::string label;

@@ -175,3 +175,13 @@ TEST_F(AudioTest, PrefabFieldsNameClipsByPath) {
         EXPECT_THROW(Prefab::FromText(text, "bad"), PrefabError) << bad;
     }
 }
+
+TEST_F(AudioTest, TheNullBackendKeepsItsLatestRequestsAndDoesNotGrowForEver) {
+    const AudioClip clip{"dianji", {}, nullptr};
+    const std::size_t plays = 5 * NullAudioBackend::kKeptRequests;
+    for (std::size_t i = 0; i < plays; ++i) backend_->PlayEffect(clip, static_cast<float>(i), 0);
+    const auto& requests = backend_->Requests();
+    EXPECT_GE(requests.size(), NullAudioBackend::kKeptRequests);
+    EXPECT_LT(requests.size(), 2 * NullAudioBackend::kKeptRequests);
+    EXPECT_EQ(requests.back().volume, static_cast<float>(plays - 1)) << "the newest is kept";
+}

@@ -297,3 +297,22 @@ TEST_F(DataDirTest, ASetDirectoryOverridesTheDefaultUntilCleared) {
     SetDataDir({});
     EXPECT_EQ(DataDir(), fs::path("/home/p/.local/share/gemfall"));
 }
+
+TEST_F(KeyValueStoreTest, OpeningRemovesTheTemporariesOfAKilledWriteAndNothingElse) {
+    const fs::path file = File();
+    {
+        KeyValueStore first(file);
+        first.SetString("userData", "kept");
+    }
+    const fs::path dir = file.parent_path();
+    for (const char* name : {"prefs.json.tmp-a1B2c3", "prefs.json.tmp-Zz9y8X"}) std::ofstream(dir / name) << "{\"half";
+    const std::vector<std::string> others = {"prefs.json.tmp-short", "rating.json.tmp-a1B2c3",
+                                             "prefs.json.damaged-20261225-101010", "prefs.json.tmp-a1B2c3.bak"};
+    for (const auto& name : others) std::ofstream(dir / name) << "x";
+
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetString("userData"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-a1B2c3"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-Zz9y8X"));
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
+}

@@ -4,46 +4,56 @@
 #include <iterator>
 #include <ostream>
 
+#include "platform/util/KeepLatest.h"
+
 namespace engine {
 
 AudioClipPtr NullAudioBackend::Load(const std::filesystem::path& file) {
     auto clip = std::make_shared<AudioClip>(AudioClip{file.stem().string(), file, nullptr});
     requests_.push_back({Op::Load, clip->name});
+    KeepLatest(requests_, kKeptRequests);
     return clip;
 }
 
 void NullAudioBackend::PlayMusic(const AudioClip& clip, bool loop, float volume) {
     requests_.push_back({Op::PlayMusic, clip.name, loop, volume});
+    KeepLatest(requests_, kKeptRequests);
     musicClip_ = clip.name;
     paused_ = false;
 }
 
 void NullAudioBackend::SetMusicVolume(float volume) {
     requests_.push_back({Op::SetMusicVolume, {}, false, volume});
+    KeepLatest(requests_, kKeptRequests);
 }
 
 void NullAudioBackend::PauseMusic() {
     requests_.push_back({Op::PauseMusic});
+    KeepLatest(requests_, kKeptRequests);
     if (!musicClip_.empty()) paused_ = true;
 }
 
 void NullAudioBackend::ResumeMusic() {
     requests_.push_back({Op::ResumeMusic});
+    KeepLatest(requests_, kKeptRequests);
     paused_ = false;
 }
 
 void NullAudioBackend::StopMusic() {
     requests_.push_back({Op::StopMusic});
+    KeepLatest(requests_, kKeptRequests);
     musicClip_.clear();
     paused_ = false;
 }
 
 void NullAudioBackend::PlayEffect(const AudioClip& clip, float volume, int group) {
     requests_.push_back({Op::PlayEffect, clip.name, false, volume, group});
+    KeepLatest(requests_, kKeptRequests);
 }
 
 void NullAudioBackend::StopEffects(int group) {
     requests_.push_back({Op::StopEffects, {}, false, 0, group});
+    KeepLatest(requests_, kKeptRequests);
 }
 
 std::vector<NullAudioBackend::Request> NullAudioBackend::RequestsOf(Op op) const {

@@ -1,7 +1,9 @@
 #pragma once
-// A backend that plays nothing and records every request, for tests and runs
-// without a sound device. The music channel's state is kept as a real device
+// A backend that plays nothing and records its requests, for tests and runs
+// without a sound device (headless, and windows on machines without one): the
+// latest kKeptRequests at least, so a long run does not grow. The music channel's state is kept as a real device
 // would keep it, except that music never reaches its end.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ public:
         bool operator==(const Request&) const = default;
     };
     static const char* OpName(Op op);
+    static constexpr std::size_t kKeptRequests = 4096;
 
     AudioClipPtr Load(const std::filesystem::path& file) override;
     void PlayMusic(const AudioClip& clip, bool loop, float volume) override;

@@ -30,6 +30,9 @@ std::shared_ptr<KeyValueStore> g_default;
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+    // A write the process was killed in leaves its temporary behind; the file itself is whole.
+    if (const int stale = RemoveStaleTemporaries(file_); stale > 0)
+        log::Debug("[KeyValueStore] removed " + std::to_string(stale) + " temporary files of an interrupted write");
     Load();
 }
 

@@ -5,7 +5,8 @@
 // one (not JSON, not an object, a value that is not a string) is renamed to
 // "<file>.damaged-YYYYMMDD-HHMMSS" (UTC), a warning is logged and the store
 // starts empty, so nothing is overwritten silently. Every change is written
-// at once and atomically (temporary file, fsync, rename). Main thread only.
+// at once and atomically (temporary file, fsync, rename); temporaries that a
+// killed write left beside the file are removed on opening. Main thread only.
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -17,6 +17,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // directory when needed.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view text);
 
+// Removes the temporaries WriteFileAtomically leaves beside `file` when the
+// process is killed mid-write ("<file>.tmp-XXXXXX"); anything else stays.
+// Returns how many were removed. Call before the first write of a run.
+int RemoveStaleTemporaries(const std::filesystem::path& file);
+
 // A free path to keep a damaged copy of `file` under:
 // "<file>.damaged-YYYYMMDD-HHMMSS<extension>" (UTC), with "-1", "-2" ...
 // before the extension when copies from the same second exist.
