@@ -15,6 +15,16 @@ bool ParseInt(const std::string& s, int& out) {
     return ec == std::errc() && p == end;
 }
 
+// A frame step in seconds; below a ten-thousandth of a second a run would crawl for ever.
+bool ParseStep(const std::string& s, double& out) {
+    double step = 0;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, step);
+    if (ec != std::errc() || p != end || !(step >= 1e-4 && step <= 1)) return false;
+    out = step;
+    return true;
+}
+
 bool ParseSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
     if (x == std::string::npos) return false;
@@ -98,25 +108,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             if (!value(v) || !ParseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number");
         } else if (a == "--step") {
-            double step = 0;
-            if (!value(v)) return fail("--step needs a number of seconds");
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), step);
-            // Below a ten-thousandth of a second a run would crawl for ever.
-            if (ec != std::errc() || p != v.data() + v.size() || !(step >= 1e-4 && step <= 1))
+            if (!value(v) || !ParseStep(v, o.fixedStep))
                 return fail("--step needs a number of seconds from 0.0001 to 1");
-            o.fixedStep = step;
         } else if (a == "--preview-timeline") {
             if (!value(o.previewTimeline)) return fail("--preview-timeline needs a timeline name");
         } else if (a == "--preview-prefab") {
             if (!value(o.previewPrefab)) return fail("--preview-prefab needs a prefab path");
         } else if (a == "--preview-step") {
-            double step = 0;
-            if (!value(v)) return fail("--preview-step needs a number of seconds");
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), step);
-            // Below a ten-thousandth of a second a run would crawl for ever.
-            if (ec != std::errc() || p != v.data() + v.size() || !(step >= 1e-4 && step <= 1))
+            if (!value(v) || !ParseStep(v, o.previewStep))
                 return fail("--preview-step needs a number of seconds from 0.0001 to 1");
-            o.previewStep = step;
         } else if (a == "--out") {
             if (!value(o.out)) return fail("--out needs a file path");
         } else {

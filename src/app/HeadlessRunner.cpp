@@ -246,18 +246,7 @@ void HeadlessRunner::PlayLevel(bool smallest) {
 
 bool HeadlessRunner::BoardIsIdle() const {
     const auto game = Board();
-    if (!game || !game->bubbleRoot) return false;
-    std::vector<engine::Ref<Bubble>> pieces;
-    game->bubbleRoot->GetComponentsInChildren(pieces, true);
-    size_t inSlots = 0;
-    for (const auto& slot : game->Slots()) {
-        const auto& piece = slot->GetPiece();
-        if (!piece) continue;
-        ++inSlots;
-        if (!piece->IsAtRest()) return false;
-    }
-    // A piece that has left its slot is still bursting or falling.
-    return pieces.size() == inSlots;
+    return game && game->AllPiecesAtRest();
 }
 
 void HeadlessRunner::WaitIdle(double maxSeconds) {

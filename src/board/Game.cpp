@@ -194,6 +194,21 @@ void Game::GuideGenBubbles(const engine::Json& map) {
     if (badEntry) engine::log::Warning("Game: the guide map holds entries that are no colour; their slots stay empty");
 }
 
+bool Game::AllPiecesAtRest() const {
+    if (!bubbleRoot) return false;
+    std::vector<engine::Ref<gemfall::Bubble>> pieces;
+    bubbleRoot->GetComponentsInChildren(pieces, true);
+    size_t inSlots = 0;
+    for (const auto& slot : slots) {
+        const auto& piece = slot->GetPiece();
+        if (!piece) continue;
+        ++inSlots;
+        if (!piece->IsAtRest()) return false;
+    }
+    // A piece that has left its slot is still bursting.
+    return pieces.size() == inSlots;
+}
+
 void Game::LeavePlay() {
     RemoveAllBubbles();
     inPlay = false;

@@ -80,6 +80,10 @@ public:
     // The board has been swept away for the main menu: RemoveAllBubbles, and no game is played.
     void LeavePlay();
 
+    // Every piece under the board root rests in a slot (Bubble::IsAtRest): none
+    // is still bursting off the board, falling or sliding. False without a root.
+    bool AllPiecesAtRest() const;
+
     // None outside the grid.
     BubbleSlotPtr GetSlotByCoord(SlotCoord coord) const;
 

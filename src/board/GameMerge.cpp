@@ -63,22 +63,8 @@ GameMerge::Removal::Removal(const engine::Ref<GameMerge>& merge) : merge_(merge)
     if (merge) ++merge->removalsInFlight;
 }
 
-GameMerge::Removal::Removal(Removal&& other) noexcept : merge_(std::exchange(other.merge_, nullptr)) {}
-
-GameMerge::Removal& GameMerge::Removal::operator=(Removal&& other) noexcept {
-    if (this != &other) {
-        Release();
-        merge_ = std::exchange(other.merge_, nullptr);
-    }
-    return *this;
-}
-
 GameMerge::Removal::~Removal() {
-    Release();
-}
-
-void GameMerge::Removal::Release() noexcept {
-    if (const auto merge = std::exchange(merge_, nullptr).Lock()) --merge->removalsInFlight;
+    if (const auto merge = merge_.Lock()) --merge->removalsInFlight;
 }
 
 GameMerge::Removal GameMerge::BeginRemoval() {
@@ -95,9 +81,7 @@ bool GameMerge::AnyPiece(bool (*test)(const Bubble&)) const {
 
 engine::Task<int> GameMerge::MergeToRest() {
     const auto self = engine::SelfRef(this);
-    const auto moving = [](const Bubble& b) {
-        return b.State() == BubbleState::DROP || b.State() == BubbleState::MERGE || b.IsDropping() || b.IsMerging();
-    };
+    const auto moving = [](const Bubble& b) { return b.IsDropping() || b.IsMerging(); };
     const auto held = [](const Bubble& b) {
         return b.State() == BubbleState::ELIMINATE || b.State() == BubbleState::HANG;
     };

@@ -42,16 +42,12 @@ public:
     // last removal in flight may call the board settled.
     class Removal {
     public:
-        Removal() = default;
         explicit Removal(const engine::Ref<GameMerge>& merge);
-        Removal(Removal&& other) noexcept;
-        Removal& operator=(Removal&& other) noexcept;
         Removal(const Removal&) = delete;
         Removal& operator=(const Removal&) = delete;
         ~Removal();
 
     private:
-        void Release() noexcept;
         engine::WeakRef<GameMerge> merge_;
     };
     Removal BeginRemoval();

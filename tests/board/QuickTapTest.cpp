@@ -63,18 +63,8 @@ protected:
         return pieces;
     }
 
-    // Every piece rests in a slot, none is still bursting off the board, and no level's end is running.
-    bool Idle() const {
-        if (input->Mode() == InputMode::GAME_END_ANI) return false;
-        size_t inSlots = 0;
-        for (const auto& slot : game->Slots()) {
-            const auto& piece = slot->GetPiece();
-            if (!piece) continue;
-            ++inSlots;
-            if (!piece->IsAtRest()) return false;
-        }
-        return LivePieces().size() == inSlots;
-    }
+    // Every piece rests in a slot and no level's end is running.
+    bool Idle() const { return input->Mode() != InputMode::GAME_END_ANI && game->AllPiecesAtRest(); }
 
     bool WaitIdle(double maxSeconds = 30) {
         const double until = engine::Time::GameTime() + maxSeconds;
