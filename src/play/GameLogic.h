@@ -12,6 +12,7 @@
 #include "platform/async/Task.h"
 #include "platform/content/Registry.h"
 #include "platform/core/SingleInstance.h"
+#include "play/AwardCount.h"
 
 namespace gemfall {
 
@@ -20,7 +21,7 @@ class GameLogic : public engine::SingleInstance<GameLogic> {
 public:
     // The levels passed without the award panel when the remote configuration
     // names no valid "awardCount".
-    static constexpr int DEFAULT_AWARD_COUNT = 3;
+    static constexpr int DEFAULT_AWARD_COUNT = gemfall::DEFAULT_AWARD_COUNT;
 
     // A new random board for the current level, entered with the enter sweep;
     // saved at once unless `isStart` (the main menu's start: the first move saves).
