@@ -1,10 +1,9 @@
 #include "play/GameLogic.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "board/Game.h"
 #include "board/GameHint.h"
@@ -92,18 +91,27 @@ void GameLogic::NewGame(bool isStart) {
 }
 
 void GameLogic::ContinueGame() {
+    levelAdvanced = false;
     engine::Detach(RunContinueGame());
 }
 
 void GameLogic::ExitGame() {
+    levelAdvanced = false;
     engine::Detach(RunExitGame());
 }
 
 void GameLogic::NextGame() {
     Sibling<Game>()->RemoveAllBubbles();
-    Sibling<GameScore>()->LevelUp();
+    if (!std::exchange(levelAdvanced, false)) Sibling<GameScore>()->LevelUp();
     if (auto* hud = InGameHud::Current()) hud->ResetScore();
     NewGame(false);
+}
+
+void GameLogic::AdvanceLevel() {
+    if (levelAdvanced) return;
+    Sibling<GameScore>()->LevelUp();
+    levelAdvanced = true;
+    SaveRecord(UserState::IN_GAME);
 }
 
 void GameLogic::ReviveGame() {
@@ -111,6 +119,9 @@ void GameLogic::ReviveGame() {
     Sibling<GameScore>()->Revive();
     if (auto* hud = InGameHud::Current()) hud->ResetScore();
     Sibling<Game>()->RemoveAllBubbles();
+    // Until the new board is laid the record continues the level on a new board; the revive is not lost to a
+    // stop during the HUD's clip, nor is its price taken again.
+    SaveRecord(UserState::IN_GAME);
     NewGame(false);
 }
 

@@ -30,10 +30,15 @@ public:
     void ContinueGame();
     // Back to the main menu, then the daily sign-in or the rating prompt. Saves nothing.
     void ExitGame();
-    // The lost level again from the score it started with, on a new board.
+    // The lost level again from the score it started with, on a new board. The revive is saved at once
+    // (state IN_GAME, the revive counted), so a price paid in the same JsonUtil::OneSave lands with it.
     void ReviveGame();
-    // The next level on a new board.
+    // The next level on a new board; after AdvanceLevel, only the new board.
     void NextGame();
+    // The award panel's collection: the score moves to the next level and the record, in state IN_GAME, is
+    // saved, so the award granted in the same JsonUtil::OneSave lands with the level it was paid for. The HUD
+    // and the board wait for NextGame.
+    void AdvanceLevel();
     // The end of a level, once the reward run is over: passed (CheckAward) or lost (fail panel).
     void GameOver();
     // After a passed level: the award panel, or the next level at once after an advert.
@@ -52,6 +57,9 @@ private:
     engine::Task<> RunNextLevelAfterAdvert();
     // Input locked and the hint stopped while the board enters; then play.
     engine::Task<> EnterBoard();
+
+    // AdvanceLevel ran and NextGame has not yet laid the level's board.
+    bool levelAdvanced = false;
 
     // The sibling component; throws engine::InvalidOperationError naming it when there is none.
     template <class T>

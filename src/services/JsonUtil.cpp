@@ -84,12 +84,32 @@ void JsonUtil::Save(DATA dataType) {
         GameUtils::Log("[JsonUtil.Save] dataType出错" + std::to_string(static_cast<int>(dataType)));
         return;
     }
+    if (openSaves > 0) {
+        savePending = true;
+        return;
+    }
+    WriteUser();
+}
+
+JsonUtil::OneSave::OneSave() noexcept {
+    ++Instance().openSaves;
+}
+
+JsonUtil::OneSave::~OneSave() {
+    JsonUtil& util = Instance();
+    if (--util.openSaves > 0 || !util.savePending) return;
+    util.savePending = false;
+    util.WriteUser();
+}
+
+void JsonUtil::WriteUser() {
     ++userSaveCount;
     UserData& record = UserData::Instance();
     record.SaveGameData();
     const std::string text = record.ToJson();
     try {
         engine::KeyValueStore::Default()->SetString(USER_DATA_KEY, text);
+        if (userSaveObserver) userSaveObserver(text);
     } catch (const engine::StorageError& e) {
         // A full or read-only disk must not end the game flow that saved; the store retries with its next write.
         engine::log::Warning(std::string("the player record was not saved: ") + e.what());

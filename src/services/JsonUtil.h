@@ -2,7 +2,9 @@
 // Saving and loading by kind of data: the player record to and from the
 // key-value store, the two shipped configuration texts into GameLevelInfo.
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 namespace gemfall {
 
@@ -30,10 +32,31 @@ public:
     // Save(USER) calls so far in this process; how often a change saved is observable without a fake store.
     std::uint64_t UserSaveCount() const noexcept { return userSaveCount; }
 
+    // Called with the record's text after each save of it reaches the store; none by default. For tools and
+    // tests that follow every save of a run (a stop can fall between any two).
+    using UserSaveObserver = std::function<void(std::string_view record)>;
+    void SetUserSaveObserver(UserSaveObserver observer) { userSaveObserver = std::move(observer); }
+
+    // While one lives, Save(USER) only notes that the record changed; the outermost one saves once at its end
+    // when anything did. For a change of stars or items and the change of state that pays for it: written in
+    // one save, a stop between the two can neither pay twice nor lose the payment.
+    class OneSave {
+    public:
+        OneSave() noexcept;
+        ~OneSave();
+        OneSave(const OneSave&) = delete;
+        OneSave& operator=(const OneSave&) = delete;
+    };
+
 private:
     JsonUtil() = default;
 
+    void WriteUser();
+
     std::uint64_t userSaveCount = 0;
+    UserSaveObserver userSaveObserver;
+    int openSaves = 0;
+    bool savePending = false;
 };
 
 }  // namespace gemfall

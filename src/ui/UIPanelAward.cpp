@@ -1,6 +1,7 @@
 #include "ui/UIPanelAward.h"
 
 #include <string>
+#include <vector>
 
 #include "anim/AniComponent.h"
 #include "native/Advert.h"
@@ -11,6 +12,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "play/GameLogic.h"
+#include "services/JsonUtil.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIRoot.h"
@@ -52,6 +54,14 @@ void Grant(const AwardInfo& award) {
     }
 }
 
+// The award and the level it was paid for reach the store in one save: a stop after it continues on the
+// next level, a stop before it opens this panel again.
+void GrantWithNextLevel(const std::vector<AwardInfo>& awards) {
+    const JsonUtil::OneSave oneSave;
+    for (const auto& award : awards) Grant(award);
+    if (const auto logic = GameLogic::Instance()) logic->AdvanceLevel();
+}
+
 // Both buttons leave the same way: the next level is laid before the panel goes.
 engine::Task<> Leave(engine::WeakRef<engine::Node> panel) {
     co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
@@ -64,7 +74,7 @@ engine::Task<> Leave(engine::WeakRef<engine::Node> panel) {
 engine::Task<> Collect(engine::WeakRef<engine::Node> panel, AwardInfo award) {
     panel_steps::PlayButtonSound();
     co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_MISSION_END));
-    UserData::Instance().AddStarNum(award.num);
+    GrantWithNextLevel({award});
     panel_steps::ShowRewards({award});
     co_await Leave(panel);
 }
@@ -73,8 +83,9 @@ engine::Task<> CollectDouble(engine::WeakRef<engine::Node> panel, AwardInfo awar
     panel_steps::PlayButtonSound();
     const int status = co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_MISSION_END_DOUBLE));
     if (!RewardedOutcome::Of(status).ShowNotice()) co_return;
-    UserData::Instance().AddStarNum(2 * award.num);
-    for (const auto& extra : extras) Grant(extra);
+    std::vector<AwardInfo> granted{{award.type, 2 * award.num}};
+    granted.insert(granted.end(), extras.begin(), extras.end());
+    GrantWithNextLevel(granted);
     // The list shows the base award, not the doubled amount.
     std::vector<AwardInfo> rows{award};
     rows.insert(rows.end(), extras.begin(), extras.end());

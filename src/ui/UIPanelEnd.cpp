@@ -73,7 +73,9 @@ void UIPanelEnd::Start() {
     rewardStarNum = game ? game->GameLevel() : rewardStarNum;
     SetText(numRewardStar, "x" + std::to_string(rewardStarNum));
     auto& user = UserData::Instance();
-    // Granted before any button, so neither a refused video nor quitting the app takes it back.
+    // Granted before any button, so neither a refused video nor quitting the app takes it back; the game
+    // given up on the fail panel ends in the same save.
+    user.SetState(UserState::NONE);
     user.SetStarNum(user.StarNum() + rewardStarNum);
     awardInfo = {ITEM_TYPE::STAR, rewardStarNum};
     JsonUtil::Instance().Save(DATA::USER);

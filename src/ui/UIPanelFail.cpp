@@ -47,6 +47,8 @@ engine::Task<> PaidRevive(int price) {
     panel_steps::PlayButtonSound();
     if (UserData::Instance().StarNum() < price) co_return;
     CloseFail();
+    // The price and the revive it buys reach the store together.
+    const JsonUtil::OneSave oneSave;
     UserData::Instance().AddStarNum(-price);
     Revive();
 }
@@ -78,9 +80,9 @@ engine::Task<> GiveUp(engine::WeakRef<engine::Node> panel) {
     panel_steps::PlayButtonSound();
     co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
     CloseFail();
+    // The end panel ends the game (state NONE) in the save that grants its stars: saved here, a frame
+    // before, a stop in between would lose the stars.
     if (const auto root = UIRoot::Instance()) root->Open(PanelName::END);
-    UserData::Instance().SetState(UserState::NONE);
-    JsonUtil::Instance().Save(DATA::USER);
 }
 
 // All three buttons run under one guard: a revive and a give-up must not both

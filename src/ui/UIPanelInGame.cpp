@@ -209,6 +209,7 @@ void UIPanelInGame::ResetScore() {
     const auto score = GameScore::Instance();
     const int level = score ? score->GameLevel() : 1;
     const int target = score ? score->TargetScore() : 0;
+    shownTarget = target;
     SetShown(CurPassInfo, true);
     SetShown(winAniNode, false);
     SetShown(loseBlockerNode, false);
@@ -468,9 +469,8 @@ void UIPanelInGame::RefreshScoreBar() {
     if (!scoreBarFill || !numScore) return;
     const auto bar = scoreBarFill->GetNode()->Parent();
     const auto track = bar ? bar->GetComponent<engine::RectTransform>() : nullptr;
-    const auto score = GameScore::Instance();
-    if (!track || !score || score->TargetScore() <= 0) return;
-    const float share = std::clamp(static_cast<float>(numScore->NumCur()) / static_cast<float>(score->TargetScore()), 0.0f, 1.0f);
+    if (!track || shownTarget <= 0) return;
+    const float share = std::clamp(static_cast<float>(numScore->NumCur()) / static_cast<float>(shownTarget), 0.0f, 1.0f);
     const engine::Vec2 full = track->GetSize();
     // The fill's rounded caps need its height in width; less than that reads as empty.
     const float width = full.x * share;

@@ -148,6 +148,9 @@ private:
     engine::Vec3 rewardScoreLayNodeStartPos{};
     bool isShowVideo = false;
     engine::Ref<engine::Node> videoNode;
+    // The target ResetScore showed: the score moves to the next level when an award is collected, before the
+    // HUD shows that level.
+    int shownTarget = 0;
 };
 
 }  // namespace gemfall

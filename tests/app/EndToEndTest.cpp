@@ -11,65 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessRunner.h"
+#include "EndToEndSupport.h"
 #include "native/AdvertSettings.h"
 #include "platform/ScratchEnvironment.h"
-#include "platform/app/Screen.h"
-#include "platform/content/PrefabLoader.h"
-#include "platform/content/Resources.h"
-#include "platform/storage/DataDir.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/util/Json.h"
-#include "platform/util/Random.h"
-#include "services/UserData.h"
 
 namespace {
 
+using gemfall::testing::InDir;
+using gemfall::testing::ReadJson;
+using gemfall::testing::RunGame;
+using gemfall::testing::WriteSave;
 namespace fs = std::filesystem;
-
-engine::Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return engine::Json::parse(in);
-}
-
-// Runs a script on the real main scene with its save in dir/data, boards
-// seeded so a run repeats, and restores the process-wide state afterwards.
-void RunGame(const fs::path& dir, const std::string& script, std::optional<gemfall::AdvertMode> adverts) {
-    engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
-    engine::Prefab::ClearCache();
-    gemfall::UserData::SetInstance(nullptr);
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "script.txt") << script;
-    gemfall::app::Options options;
-    options.headless = true;
-    options.script = (dir / "script.txt").string();
-    options.dataDir = (dir / "data").string();
-    options.adverts = adverts;
-    engine::RandomService::Seed(2026);
-    {
-        gemfall::app::HeadlessRunner runner(options);
-        EXPECT_EQ(runner.Run(), 0);
-    }
-    engine::RandomService::UseClock();
-    engine::KeyValueStore::SetDefault(nullptr);
-    engine::SetDataDir({});
-    gemfall::UserData::SetInstance(nullptr);
-    engine::Screen::Reset();
-}
-
-// A saved record in dir/data, as the game writes it.
-void WriteSave(const fs::path& dir, const engine::Json& record) {
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
-}
-
-// The script with every "{dir}" replaced by dir.
-std::string InDir(const fs::path& dir, std::string script) {
-    const std::string mark = "{dir}";
-    for (auto at = script.find(mark); at != std::string::npos; at = script.find(mark, at))
-        script.replace(at, mark.size(), dir.string());
-    return script;
-}
 
 bool Contains(const engine::Json& list, const char* name) {
     for (const auto& e : list)

@@ -343,7 +343,8 @@ TEST_F(GameLogicTest, AReviveKeepsTheLevelAndRestartsItFromItsStartScoreOnANewBo
     EXPECT_TRUE(UserData::Instance().IsReviveMode());
     EXPECT_EQ(UserData::Instance().ReviveCount(), 1);
     EXPECT_EQ(Pieces(), 100);
-    EXPECT_EQ(JsonUtil::Instance().UserSaveCount(), saves + 1);
+    // The revive itself, then its new board.
+    EXPECT_EQ(JsonUtil::Instance().UserSaveCount(), saves + 2);
     EXPECT_EQ(StoredState(), "IN_GAME");
     EXPECT_TRUE(input->CtrlIsLock());
     scene.RunFor(kSweep);

@@ -154,6 +154,33 @@ TEST_F(JsonUtilTest, AStoreThatCannotBeWrittenLogsAWarningAndTheGameGoesOn) {
     EXPECT_EQ(UserData::Instance().StarNum(), 3);
 }
 
+// A payment and what it pays for: the saves inside nested scopes land as one, with the last values, when the
+// outermost scope ends; a scope in which nothing saved writes nothing.
+TEST_F(JsonUtilTest, SavesInsideOneSaveLandTogetherWhenTheOutermostEnds) {
+    std::vector<std::string> landed;
+    JsonUtil::Instance().SetUserSaveObserver([&](std::string_view text) { landed.emplace_back(text); });
+    {
+        const JsonUtil::OneSave outer;
+        UserData::Instance().AddStarNum(10);
+        {
+            const JsonUtil::OneSave inner;
+            UserData::Instance().SetState(UserState::IN_GAME);
+            JsonUtil::Instance().Save(DATA::USER);
+        }
+        EXPECT_TRUE(landed.empty()) << "an inner scope's end saves nothing";
+        EXPECT_EQ(record.Stored(), std::nullopt);
+        UserData::Instance().AddReviveCount();
+    }
+    { const JsonUtil::OneSave idle; }
+    JsonUtil::Instance().SetUserSaveObserver({});
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(record.Stored(), landed[0]);
+    const auto stored = UserData::FromJson(landed[0]);
+    EXPECT_EQ(stored->StarNum(), 10);
+    EXPECT_EQ(stored->State(), UserState::IN_GAME);
+    EXPECT_EQ(stored->ReviveCount(), 1) << "changes after the last save request still land";
+}
+
 TEST_F(JsonUtilTest, KindsWithoutASaveOrLoadLeaveADebugLineAndNothingElse) {
     GameLevelInfo::Instance().Clear();
     UserData::Instance().SetStarNum(4);

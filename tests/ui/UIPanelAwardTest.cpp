@@ -170,7 +170,11 @@ TEST_F(AwardPanelsTest, CollectGrantsThreeStarsThenStartsTheNextLevelBeforeClosi
         EXPECT_EQ(Now(), before) << "nothing before the advert's answer";
         scene.RunFrame();
         EXPECT_TRUE(Panel(PanelName::AWARD)) << "the exit clip is still playing";
-        EXPECT_EQ(score->GameLevel(), 4);
+        // The stars and the level they pay for are stored together while the panel still shows.
+        EXPECT_EQ(score->GameLevel(), 5);
+        EXPECT_EQ(Stored()->at("gameLevel").get<int>(), 5);
+        EXPECT_EQ(Stored()->at("state").get<int>(), ToInt(UserState::IN_GAME));
+        EXPECT_EQ(Stored()->at("starNum").get<int>(), before.stars + 3);
         scene.RunFor(1.0);
 
         EXPECT_EQ(Steps(), (Lines{"native adsShowAdvert advert_event_mission_end",

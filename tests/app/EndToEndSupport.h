@@ -1,0 +1,69 @@
+#pragma once
+// Scripted runs of the real main scene, headless, with the save in a scratch
+// data directory: the helpers the end-to-end tests share.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/HeadlessRunner.h"
+#include "native/AdvertSettings.h"
+#include "platform/app/Screen.h"
+#include "platform/content/PrefabLoader.h"
+#include "platform/content/Resources.h"
+#include "platform/storage/DataDir.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/util/Json.h"
+#include "platform/util/Random.h"
+#include "services/UserData.h"
+
+namespace gemfall::testing {
+
+inline engine::Json ReadJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return engine::Json::parse(in);
+}
+
+// Runs a script on the real main scene with its save in dir/data, boards
+// seeded so a run repeats, and restores the process-wide state afterwards.
+inline void RunGame(const std::filesystem::path& dir, const std::string& script,
+                    std::optional<gemfall::AdvertMode> adverts) {
+    engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
+    engine::Prefab::ClearCache();
+    gemfall::UserData::SetInstance(nullptr);
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "script.txt") << script;
+    gemfall::app::Options options;
+    options.headless = true;
+    options.script = (dir / "script.txt").string();
+    options.dataDir = (dir / "data").string();
+    options.adverts = adverts;
+    engine::RandomService::Seed(2026);
+    {
+        gemfall::app::HeadlessRunner runner(options);
+        EXPECT_EQ(runner.Run(), 0);
+    }
+    engine::RandomService::UseClock();
+    engine::KeyValueStore::SetDefault(nullptr);
+    engine::SetDataDir({});
+    gemfall::UserData::SetInstance(nullptr);
+    engine::Screen::Reset();
+}
+
+// A saved record in dir/data, as the game writes it.
+inline void WriteSave(const std::filesystem::path& dir, const engine::Json& record) {
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
+}
+
+// The script with every "{dir}" replaced by dir.
+inline std::string InDir(const std::filesystem::path& dir, std::string script) {
+    const std::string mark = "{dir}";
+    for (auto at = script.find(mark); at != std::string::npos; at = script.find(mark, at))
+        script.replace(at, mark.size(), dir.string());
+    return script;
+}
+
+}  // namespace gemfall::testing
