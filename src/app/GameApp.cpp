@@ -26,6 +26,7 @@
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/util/Log.h"
+#include "services/JsonUtil.h"
 
 namespace gemfall::app {
 
@@ -82,7 +83,24 @@ int GameApp::Run() {
         return 0;
     }
     if (!ConfigureServices()) return 2;
+    if (options_.previewTimeline.empty() && !LevelTableLoads()) return 1;
     return options_.headless ? RunHeadless() : RunWindow();
+}
+
+bool GameApp::LevelTableLoads() {
+    // Every level's target comes from the table: without it each level would pass at once, so a damaged table
+    // stops the game before the player's record is touched. (Tutorial boards are not needed to play: a damaged
+    // one is reported by the scene, and the tutorial is left out.)
+    try {
+        JsonUtil::Instance().Load(DATA::GAME_LEVEL);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr,
+                     "gemfall: %s\n"
+                     "gemfall: the level table is damaged; reinstall the game or mend the file\n",
+                     e.what());
+        return false;
+    }
+    return true;
 }
 
 int GameApp::RunHeadless() {

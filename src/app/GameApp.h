@@ -25,6 +25,9 @@ private:
     int RunWindow();
     int RunHeadless();
     bool ConfigureServices();
+    // The level table from the assets; false, with the file, line and field on standard error, when it is
+    // missing or damaged.
+    static bool LevelTableLoads();
 
     Options options_;
 };

@@ -109,8 +109,8 @@ void Replay(std::istream& in, std::ostream& out) {
         engine::RandomService::Seed(*doc.seed);
     else
         engine::RandomService::UseClock();
-    // Targets play no part in the rules replayed here; an empty table reads as 0 for every level.
-    if (!GameLevelInfo::Instance().LevelInfo()) GameLevelInfo::Instance().LoadLevelInfo("{}", "replay");
+    // Targets play no part in the rules replayed here: target 0 for level 1, and so for every level.
+    if (!GameLevelInfo::Instance().LevelInfo()) GameLevelInfo::Instance().LoadLevelInfo(R"({"1": 0})", "replay");
 
     BoardSession session(doc.settings);
     session.Lay(doc.board);

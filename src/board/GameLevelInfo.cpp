@@ -1,5 +1,6 @@
 #include "board/GameLevelInfo.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/Types.h"
@@ -16,8 +17,24 @@ bool IsLevelName(std::string_view name) {
     return true;
 }
 
-std::string Where(std::string_view sourceName, std::string_view member) {
-    return std::string(sourceName) + ": level \"" + std::string(member) + "\"";
+// The line of the text where the member `name` of the top-level object is written: the first `"name"` followed by
+// a colon (a level number is never a value of these documents, so it cannot be met before its member). 0 when
+// not found.
+std::size_t LineOfMember(std::string_view text, std::string_view name) {
+    const std::string quoted = "\"" + std::string(name) + "\"";
+    for (auto at = text.find(quoted); at != std::string_view::npos; at = text.find(quoted, at + 1)) {
+        const auto next = text.find_first_not_of(" \t\r\n", at + quoted.size());
+        if (next != std::string_view::npos && text[next] == ':')
+            return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    }
+    return 0;
+}
+
+// "<source>: line <n>: level "<member>"", the line where the member is written.
+std::string Where(std::string_view sourceName, std::string_view text, std::string_view member) {
+    const std::size_t line = LineOfMember(text, member);
+    return std::string(sourceName) + (line ? ": line " + std::to_string(line) : std::string()) + ": level \"" +
+           std::string(member) + "\"";
 }
 
 engine::Json ParseLevelObject(std::string_view text, std::string_view sourceName) {
@@ -26,8 +43,30 @@ engine::Json ParseLevelObject(std::string_view text, std::string_view sourceName
         throw engine::JsonError(std::string(sourceName) + ": expected an object of levels, got " + doc.type_name());
     for (const auto& [name, value] : doc.items())
         if (!IsLevelName(name))
-            throw engine::JsonError(Where(sourceName, name) + ": a member name must be a level number (1, 2, ...)");
+            throw engine::JsonError(Where(sourceName, text, name) +
+                                    ": a member name must be a level number (1, 2, ...)");
     return doc;
+}
+
+// The levels run 1, 2, 3, ... without a gap, and the cumulative targets never fall: a missing level would
+// have target 0 and pass at once, so a table that is not such a run is a damaged one.
+void CheckLevelRun(const engine::Json& doc, std::string_view text, std::string_view sourceName) {
+    if (doc.empty()) throw engine::JsonError(std::string(sourceName) + ": holds no level; level \"1\" is needed");
+    int previous = 0;
+    for (std::size_t level = 1; level <= doc.size(); ++level) {
+        const std::string name = std::to_string(level);
+        const auto it = doc.find(name);
+        if (it == doc.end())
+            throw engine::JsonError(std::string(sourceName) + ": level \"" + name + "\" is missing; the " +
+                                    std::to_string(doc.size()) + " levels must be numbered 1 to " +
+                                    std::to_string(doc.size()) + " without a gap");
+        const int target = it->get<int>();
+        if (target < previous)
+            throw engine::JsonError(Where(sourceName, text, name) + ": target " + std::to_string(target) +
+                                    " is below level " + std::to_string(level - 1) + "'s " + std::to_string(previous) +
+                                    "; targets are cumulative and never fall");
+        previous = target;
+    }
 }
 
 void CheckBoard(const engine::Json& board, const std::string& where) {
@@ -59,16 +98,18 @@ GameLevelInfo& GameLevelInfo::Instance() {
 void GameLevelInfo::LoadLevelInfo(std::string_view text, std::string_view sourceName) {
     engine::Json doc = ParseLevelObject(text, sourceName);
     for (const auto& [name, value] : doc.items()) {
-        const int target = engine::AsInt(value, Where(sourceName, name));
+        const int target = engine::AsInt(value, Where(sourceName, text, name));
         if (target < 0)
-            throw engine::JsonError(Where(sourceName, name) + ": target " + std::to_string(target) + " is negative");
+            throw engine::JsonError(Where(sourceName, text, name) + ": target " + std::to_string(target) +
+                                    " is negative");
     }
+    CheckLevelRun(doc, text, sourceName);
     levelInfo = std::move(doc);
 }
 
 void GameLevelInfo::LoadGuideMap(std::string_view text, std::string_view sourceName) {
     engine::Json doc = ParseLevelObject(text, sourceName);
-    for (const auto& [name, value] : doc.items()) CheckBoard(value, Where(sourceName, name));
+    for (const auto& [name, value] : doc.items()) CheckBoard(value, Where(sourceName, text, name));
     guideMap = std::move(doc);
 }
 

@@ -15,10 +15,11 @@ public:
 
     // Parse and check a document: an object whose member names are level
     // numbers ("1", "2", ... no sign, no leading zeros). Level table values are
-    // integer targets >= 0; guide map values are non-empty arrays of equally
-    // long rows of colour indices 0..4 or -1 (empty), bottom row first.
-    // Throw engine::JsonError naming `sourceName` and the member; on a throw
-    // the previous document stays.
+    // integer targets >= 0, for levels 1 to N without a gap, never falling
+    // (cumulative); guide map values are non-empty arrays of equally long rows
+    // of colour indices 0..4 or -1 (empty), bottom row first.
+    // Throw engine::JsonError naming `sourceName`, the line and the member; on
+    // a throw the previous document stays.
     void LoadLevelInfo(std::string_view text, std::string_view sourceName = "Config/GameLevel");
     void LoadGuideMap(std::string_view text, std::string_view sourceName = "Config/GuideMap");
 

@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 constexpr std::string_view kLevelResource = "Config/GameLevel";
 constexpr std::string_view kGuideResource = "Config/GuideMap";
 
+// The file a shipped resource is read from, for messages that name it; the resource's name when none is found.
+std::string FileOf(std::string_view resource) {
+    const auto file = engine::Resources::ResolvePath(resource, {".json", ".txt"});
+    return file ? file->string() : std::string(resource);
+}
+
 // Writes `text` to a new file beside the store; the path written, or the reason it could not be.
 struct KeptAside {
     fs::path path;
@@ -122,10 +128,10 @@ void JsonUtil::Load(DATA dataType) {
             return LoadUser();
         case DATA::GAME_LEVEL:
             return GameLevelInfo::Instance().LoadLevelInfo(engine::Resources::LoadTextOrThrow(kLevelResource),
-                                                           kLevelResource);
+                                                           FileOf(kLevelResource));
         case DATA::GAME_GUIDE:
             return GameLevelInfo::Instance().LoadGuideMap(engine::Resources::LoadTextOrThrow(kGuideResource),
-                                                          kGuideResource);
+                                                          FileOf(kGuideResource));
     }
     GameUtils::Log("[JsonUtil.Load] dataType出错" + std::to_string(static_cast<int>(dataType)));
 }

@@ -29,15 +29,15 @@ TEST_F(LevelInfo, IsNoneUntilLoaded) {
 }
 
 TEST_F(LevelInfo, TargetOfALevelOrZeroWithADebugLine) {
-    info.LoadLevelInfo(R"({"1": 1000, "2": 2500, "3": 0, "10": 99999})");
+    info.LoadLevelInfo(R"({"1": 1000, "2": 2500, "3": 2500, "4": 99999})");
     std::vector<std::string> lines;
     const auto previous = engine::log::SetSink([&](engine::log::Level, std::string_view t) { lines.emplace_back(t); });
     const struct {
         int level;
         int target;
         bool logged;
-    } cases[] = {{1, 1000, false}, {2, 2500, false}, {3, 0, false}, {10, 99999, false},
-                 {4, 0, true},     {11, 0, true},    {0, 0, true},  {-1, 0, true}};
+    } cases[] = {{1, 1000, false}, {2, 2500, false}, {3, 2500, false}, {4, 99999, false},
+                 {5, 0, true},     {11, 0, true},    {0, 0, true},     {-1, 0, true}};
     for (const auto& c : cases) {
         lines.clear();
         EXPECT_EQ(info.GetGameLevelInfo(c.level), c.target) << "level " << c.level;
@@ -103,6 +103,12 @@ TEST_F(LevelInfo, MalformedDocumentsFailWithTheirPlaceAndKeepThePreviousOne) {
         {"string target", false, R"({"1": "10"})", "level \"1\""},
         {"fractional target", false, R"({"1": 10.5})", "level \"1\""},
         {"negative target", false, R"({"1": -5})", "negative"},
+        // A level missing from the run would pass at once with target 0.
+        {"empty table", false, "{}", "holds no level; level \"1\" is needed"},
+        {"no level 1", false, R"({"2": 10})", "level \"1\" is missing"},
+        {"a gap", false, R"({"1": 10, "2": 20, "4": 40})", "level \"3\" is missing; the 3 levels must be numbered 1 to 3"},
+        {"falling target", false, "{\n  \"1\": 10,\n  \"2\": 5\n}", "line 3: level \"2\": target 5 is below level 1's 10"},
+        {"line of a wrong type", false, "{\n  \"1\": 10,\n\n  \"2\": \"20\"\n}", "line 4: level \"2\""},
         {"map not an array", true, R"({"1": {"a": 1}})", "level \"1\": expected a non-empty array of rows"},
         {"empty map", true, R"({"1": []})", "non-empty array"},
         {"row not an array", true, R"({"1": [[0], 3]})", "level \"1\" row 1: expected an array"},

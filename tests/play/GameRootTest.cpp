@@ -163,12 +163,14 @@ TEST_F(GameRootTest, AFailingLoadIsLoggedAndReportedAndTheOtherLoadsStillRun) {
         bool guideMap;
     };
     const std::vector<Case> cases = {
-        {"no level table", {{"GameLevel", std::nullopt}}, "could not load the level table: ", false, true},
-        {"a malformed level table", {{"GameLevel", R"({"1": )"}}, "could not load the level table: Config/GameLevel",
-         false, true},
-        {"no tutorial boards", {{"GuideMap", std::nullopt}}, "could not load the tutorial boards: ", true, false},
+        {"no level table", {{"GameLevel", std::nullopt}}, "GameRoot: could not load the level table: ", false, true},
+        // The file by its path, then the place in it.
+        {"a malformed level table", {{"GameLevel", R"({"1": )"}}, "Config/GameLevel.json: line 1, column 7", false,
+         true},
+        {"no tutorial boards", {{"GuideMap", std::nullopt}}, "GameRoot: could not load the tutorial boards: ", true,
+         false},
         {"malformed tutorial boards", {{"GuideMap", R"({"1": [[9]]})"}},
-         "could not load the tutorial boards: Config/GuideMap", true, false},
+         "Config/GuideMap.json: line 1: level \"1\" row 0 column 0: 9 is neither", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +183,7 @@ TEST_F(GameRootTest, AFailingLoadIsLoggedAndReportedAndTheOtherLoadsStillRun) {
         native_test::LogLines log;
         const auto root = MakeRoot(nullptr);
         scene.RunFrame();
-        EXPECT_EQ(log.Count(engine::log::Level::Error, "GameRoot: " + c.error), 1);
+        EXPECT_EQ(log.Count(engine::log::Level::Error, c.error), 1);
         EXPECT_EQ(log.Count(engine::log::Level::Error, "GameRoot: "), 1);
         EXPECT_EQ(log.Count(engine::log::Level::Warning, "no gameTemplate"), 1);
         EXPECT_EQ(alerts, 1);

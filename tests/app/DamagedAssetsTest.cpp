@@ -1,0 +1,62 @@
+// A damaged level table stops the game before it starts, naming the file, the
+// line and the field, and leaves the player's record as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "board/GameLevelInfo.h"
+#include "platform/ScratchEnvironment.h"
+#include "platform/content/Resources.h"
+#include "platform/storage/DataDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Damage {
+    const char* name;
+    std::optional<std::string> table;  // none: no file at all
+    std::vector<std::string> told;     // each in the message
+};
+
+TEST(DamagedAssets, ADamagedLevelTableStopsTheGameNamingFileLineAndField) {
+    const std::vector<Damage> cases = {
+        {"missing", std::nullopt, {"resource \"Config/GameLevel\" not found"}},
+        {"not JSON", "{\n  \"1\": 500,\n  \"2\": 12 70\n}", {"Config/GameLevel.json: line 3", "level table is damaged"}},
+        {"wrong type", "{\n  \"1\": 500,\n  \"2\": \"1270\"\n}", {"Config/GameLevel.json: line 3: level \"2\""}},
+        {"empty", "{}", {"Config/GameLevel.json: holds no level"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir dir;
+        fs::create_directories(dir.Path() / "assets" / "Config");
+        if (c.table) std::ofstream(dir.Path() / "assets" / "Config" / "GameLevel.json") << *c.table;
+        fs::create_directories(dir.Path() / "data");
+        const std::string record = R"({"userData": "{\"starNum\":42,\"state\":1}"})";
+        std::ofstream(dir.Path() / "data" / "prefs.json") << record;
+
+        gemfall::app::Options options;
+        options.headless = true;
+        options.frames = 1;
+        options.assets = (dir.Path() / "assets").string();
+        options.dataDir = (dir.Path() / "data").string();
+        ::testing::internal::CaptureStderr();
+        const int status = gemfall::app::GameApp(options).Run();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        engine::Resources::SetRoot({});
+        engine::SetDataDir({});
+        gemfall::GameLevelInfo::Instance().Clear();
+
+        EXPECT_EQ(status, 1);
+        for (const auto& part : c.told) EXPECT_NE(told.find(part), std::string::npos) << told;
+        std::ifstream in(dir.Path() / "data" / "prefs.json");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), record) << "the record is not touched";
+    }
+}
+
+}  // namespace
