@@ -10,6 +10,7 @@
 #include "board/GameInput.h"
 #include "board/GameScore.h"
 #include "board/InGameHud.h"
+#include "common/Saturating.h"
 #include "piece/Bubble.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
@@ -192,21 +193,21 @@ engine::Task<> GameEliminate::RewardEliminate() {
 
     const int scoreBefore = score->Score();
     const int reward = score->RewardScore();
-    const int total = reward + scoreBefore;
+    const int total = SaturatingAdd(reward, scoreBefore);
     lastReward.remaining = reward;
     hud = InGameHud::Current();
     if (hud) {
         co_await hud->AddRewardScore();
     } else {
         // Nobody to count it up: the transfer happens at once.
-        score->SetScore(scoreBefore + reward);
+        score->SetScore(SaturatingAdd(scoreBefore, reward));
     }
-    lastReward.transferred = score->Score() - scoreBefore;
+    lastReward.transferred = SaturatingSub(score->Score(), scoreBefore);
 
     std::vector<engine::Task<>> finals;
     const int target = score->TargetScore();
     if (reward >= 1 && target >= scoreBefore && total >= target) {
-        const int c = (target - scoreBefore) / reward;
+        const int c = SaturatingSub(target, scoreBefore) / reward;
         GameUtils::Log("[GameEliminate] waitTime: " + std::to_string(c));
         finals.push_back(engine::RealDelay(3.0 * c + 1.0));
     }

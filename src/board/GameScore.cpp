@@ -1,8 +1,11 @@
 #include "board/GameScore.h"
 
+#include <algorithm>
+
 #include "board/GameInput.h"
 #include "board/GameLevelInfo.h"
 #include "board/InGameHud.h"
+#include "common/Saturating.h"
 #include "piece/Bubble.h"
 #include "services/UserData.h"
 
@@ -50,7 +53,7 @@ void GameScore::SetOneScoreGroup(const std::vector<BubbleSlotPtr>& group) {
     }
     ++scoreGroupCounter;
     scoreGroups.push_back(record);
-    if (CurrentMode(*this) == InputMode::NORMAL) score += record.GetScore();
+    if (CurrentMode(*this) == InputMode::NORMAL) score = SaturatingAdd(score, record.GetScore());
     if (auto* hud = InGameHud::Current()) {
         hud->AddInfo(record);
         if (group.size() >= 6) hud->ShowComboAni(group);
@@ -63,7 +66,7 @@ void GameScore::EliminateAddScore(int scoreGroupIdx, engine::Vec3 worldPosition)
 
 void GameScore::LevelUp() {
     startScore = score;
-    ++gameLevel;
+    gameLevel = SaturatingAdd(gameLevel, 1);
     targetScore = TargetOf(gameLevel);
     scoreGroupCounter = 0;
     scoreGroups.clear();
@@ -98,7 +101,7 @@ void GameScore::ContinueGame() {
 }
 
 void GameScore::ReduceRewardScore(std::int32_t reduceScore) noexcept {
-    rewardScore = rewardScore - reduceScore > 0 ? rewardScore - reduceScore : 0;
+    rewardScore = std::max(SaturatingSub(rewardScore, reduceScore), 0);
 }
 
 void GameScore::ResetRewardScore() {

@@ -2,21 +2,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "common/RecordLimits.h"
 #include "platform/storage/WholeFile.h"
 #include "platform/storage/StorageError.h"
 #include "platform/time/Calendar.h"
 #include "platform/time/WallClock.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
+#include "services/RangedRead.h"
 
 namespace gemfall {
 
 namespace {
 namespace fs = std::filesystem;
+
+// A score is whatever Submit takes, as the game service would keep it; a moment is a calendar one.
+constexpr IntRange kScores{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+constexpr IntRange kFileTimes{RecordLimits::kFirstFileTime, RecordLimits::kLastFileTime};
 
 std::string TimeStamp() {
     const engine::CalendarDate d = engine::CalendarFromFileTime(engine::WallClock::NowUtcFileTime());
@@ -27,9 +34,10 @@ std::string TimeStamp() {
 
 LocalLeaderboard::Board ReadBoard(const engine::Json& json, const std::string& context) {
     LocalLeaderboard::Board board;
-    board.best = engine::GetInt(json, "best", context);
+    board.best = static_cast<int>(ReadClamped(json, "best", context, kScores));
     for (const auto& entry : engine::GetArray(json, "recent", context))
-        board.recent.push_back({engine::GetInt(entry, "score", context), engine::GetInt64(entry, "time", context)});
+        board.recent.push_back({static_cast<int>(ReadClamped(entry, "score", context, kScores)),
+                                ReadClamped(entry, "time", context, kFileTimes)});
     if (board.recent.size() > LocalLeaderboard::kRecentCount)
         board.recent.erase(board.recent.begin(),
                            board.recent.end() - static_cast<std::ptrdiff_t>(LocalLeaderboard::kRecentCount));

@@ -29,7 +29,9 @@ public:
 
     // Reads `file` at once: missing is empty; damaged (not the expected JSON)
     // is moved aside to "<file>.damaged-<n>" with a warning, and the board
-    // starts empty. Throws engine::StorageError when it cannot be read or moved.
+    // starts empty. A score beyond an int or a time outside the calendar
+    // (RecordLimits) is brought to the nearest bound with a warning.
+    // Throws engine::StorageError when it cannot be read or moved.
     explicit LocalLeaderboard(std::filesystem::path file);
 
     // Records a submission and writes the file atomically before it returns;

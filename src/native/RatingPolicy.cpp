@@ -1,19 +1,25 @@
 #include "native/RatingPolicy.h"
 
+#include <limits>
 #include <string>
 #include <utility>
 
+#include "common/RecordLimits.h"
+#include "common/Saturating.h"
 #include "platform/storage/StorageError.h"
 #include "platform/storage/WholeFile.h"
 #include "platform/time/Calendar.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
+#include "services/RangedRead.h"
 
 namespace gemfall {
 
 namespace {
 
 constexpr std::int64_t kTicksPerDay = 24 * engine::kFileTimeTicksPerHour;
+constexpr IntRange kRequests{0, std::numeric_limits<int>::max()};
+constexpr IntRange kFileTimes{RecordLimits::kFirstFileTime, RecordLimits::kLastFileTime};
 
 RatingPolicy::State Read(const std::filesystem::path& file) {
     RatingPolicy::State state;
@@ -22,10 +28,10 @@ RatingPolicy::State Read(const std::filesystem::path& file) {
         if (!text) return state;
         const engine::Json document = engine::ParseJson(*text, file.string());
         const std::string where = file.string();
-        state.autoRequests = engine::GetInt(document, "autoRequests", where, 0);
-        if (document.contains("lastShown")) state.lastShown = engine::GetInt64(document, "lastShown", where);
+        // A count out of range is brought into it; a moment out of the calendar means no prompt was shown.
+        state.autoRequests = static_cast<int>(ReadClamped(document, "autoRequests", where, kRequests, 0));
+        state.lastShown = ReadIfInRange(document, "lastShown", where, kFileTimes, "none (no prompt shown yet)");
         state.rated = engine::GetBool(document, "rated", where, false);
-        if (state.autoRequests < 0) throw engine::JsonError(where + ": \"autoRequests\" must not be negative");
     } catch (const engine::StorageError& e) {
         engine::log::Warning(std::string(e.what()) + "; the rating prompt starts afresh");
         return {};
@@ -42,15 +48,15 @@ bool RatingPolicy::ShouldShow(const State& state, bool isAuto, std::int64_t nowU
     if (!isAuto) return true;
     if (state.rated || state.autoRequests < rules.autoRequestsBeforeAsking) return false;
     if (!state.lastShown) return true;
-    const std::int64_t since = nowUtc - *state.lastShown;
-    return since >= static_cast<std::int64_t>(rules.daysBetweenAutoPrompts) * kTicksPerDay;
+    const std::int64_t since = SaturatingSub(nowUtc, *state.lastShown);
+    return since >= SaturatingMul(static_cast<std::int64_t>(rules.daysBetweenAutoPrompts), kTicksPerDay);
 }
 
 RatingPolicy::RatingPolicy(std::filesystem::path file, Rules rules)
     : file_(std::move(file)), rules_(rules), state_(Read(file_)) {}
 
 bool RatingPolicy::OnOpenRating(bool isAuto, std::int64_t nowUtc) {
-    if (isAuto) ++state_.autoRequests;
+    if (isAuto) state_.autoRequests = SaturatingAdd(state_.autoRequests, 1);
     const bool show = ShouldShow(state_, isAuto, nowUtc, rules_);
     if (show) state_.lastShown = nowUtc;
     Save();

@@ -34,7 +34,9 @@ public:
     static bool ShouldShow(const State& state, bool isAuto, std::int64_t nowUtc, const Rules& rules) noexcept;
 
     // Reads `file`: missing gives a fresh state; unreadable or damaged a fresh
-    // state and a warning.
+    // state and a warning. A count outside 0..INT_MAX is brought into it and a
+    // lastShown outside the calendar (RecordLimits) read as none, each with a
+    // warning; the rest is kept.
     RatingPolicy(std::filesystem::path file, Rules rules);
     explicit RatingPolicy(std::filesystem::path file) : RatingPolicy(std::move(file), Rules{}) {}
 

@@ -9,6 +9,8 @@
 #include "board/Game.h"
 #include "board/GameHint.h"
 #include "board/GameScore.h"
+#include "common/RecordLimits.h"
+#include "common/Saturating.h"
 #include "piece/Bubble.h"
 #include "platform/time/Calendar.h"
 #include "platform/time/WallClock.h"
@@ -17,6 +19,7 @@
 #include "services/Events.h"
 #include "services/GameUtils.h"
 #include "services/JsonUtil.h"
+#include "services/RangedRead.h"
 #include "services/SoundManager.h"
 
 namespace gemfall {
@@ -24,19 +27,21 @@ namespace gemfall {
 namespace {
 
 constexpr std::string_view kSource = "userData";
-constexpr int kSignInDays = 7;
+constexpr int kSignInDays = RecordLimits::kSignInDays;
+constexpr std::int32_t kMostInt = std::numeric_limits<std::int32_t>::max();
+
+// What each saved number may hold. Stars and items have no bound of their own: the record's operations saturate.
+constexpr IntRange kScores{0, RecordLimits::kMaxScore};
+constexpr IntRange kLevels{0, RecordLimits::kMaxGameLevel};
+constexpr IntRange kCounts{0, kMostInt};
+constexpr IntRange kRevives{0, RecordLimits::kMaxReviveCount};
+constexpr IntRange kSignInDay{0, kSignInDays - 1};
+constexpr IntRange kGuideSteps{0, RecordLimits::kMaxGameLevel};
+constexpr IntRange kFileTimes{RecordLimits::kFirstFileTime, RecordLimits::kLastFileTime};
 
 std::unique_ptr<UserData>& CurrentRecord() {
     static std::unique_ptr<UserData> record;
     return record;
-}
-
-// Counts have no limit, but must not overflow into undefined behaviour when a stored value sits at the edge.
-std::int32_t Added(std::int32_t a, std::int32_t b) noexcept {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
 }
 
 void EmitItemNum(ITEM_TYPE type, std::int32_t num) {
@@ -131,17 +136,19 @@ std::unique_ptr<UserData> UserData::FromJson(std::string_view text) {
     if (!doc.is_object())
         throw engine::JsonError(std::string(kSource) + ": expected a JSON object, got " + doc.type_name());
     auto r = std::make_unique<UserData>();
-    const auto readInt = [&](std::string_view key, std::int32_t& field) {
-        field = engine::GetInt(doc, key, kSource, field);
+    // Every range's bounds fit an int32, so the narrowing below keeps the value.
+    const auto readInt = [&](std::string_view key, std::int32_t& field, IntRange range) {
+        field = static_cast<std::int32_t>(ReadClamped(doc, key, kSource, range, field));
     };
     const auto readBool = [&](std::string_view key, bool& field) { field = engine::GetBool(doc, key, kSource, field); };
 
-    readInt("highestScore", r->highestScore);
-    readInt("score", r->score);
-    readInt("gameLevel", r->gameLevel);
+    readInt("highestScore", r->highestScore, kScores);
+    readInt("score", r->score, kScores);
+    readInt("gameLevel", r->gameLevel, kLevels);
     if (const auto cells = doc.find("slotsInfo"); cells != doc.end()) r->slotsInfo = ReadCells(*cells);
-    readInt("startScore", r->startScore);
-    readInt("reviveCount", r->reviveCount);
+    // A level starts from its start score and only gains: a revive goes back to it.
+    readInt("startScore", r->startScore, {0, r->score});
+    readInt("reviveCount", r->reviveCount, kRevives);
     readBool("isReviveMode", r->isReviveMode);
     const int stateValue = engine::GetInt(doc, "state", kSource, ToInt(r->state));
     if (stateValue >= ToInt(UserState::NONE) && stateValue <= ToInt(UserState::GUIDE))
@@ -152,13 +159,15 @@ std::unique_ptr<UserData> UserData::FromJson(std::string_view text) {
                              " is no saved state; read as NONE");
     readBool("soundEffects", r->soundEffects);
     readBool("music", r->music);
-    readInt("signInCount", r->signInCount);
-    r->lastSignInTime = engine::GetInt64(doc, "lastSignInTime", kSource, r->lastSignInTime);
-    readInt("starNum", r->starNum);
-    readInt("brushNum", r->brushNum);
-    readInt("hammerNum", r->hammerNum);
-    readInt("refreshNum", r->refreshNum);
-    readInt("guideStep", r->guideStep);
+    readInt("signInCount", r->signInCount, kSignInDay);
+    // A moment out of the calendar is no sign-in: the new record's "never" lets today's sign-in happen.
+    r->lastSignInTime =
+        ReadIfInRange(doc, "lastSignInTime", kSource, kFileTimes, "0 (never signed in)").value_or(r->lastSignInTime);
+    readInt("starNum", r->starNum, kCounts);
+    readInt("brushNum", r->brushNum, kCounts);
+    readInt("hammerNum", r->hammerNum, kCounts);
+    readInt("refreshNum", r->refreshNum, kCounts);
+    readInt("guideStep", r->guideStep, kGuideSteps);
     return r;
 }
 
@@ -174,23 +183,24 @@ void UserData::SetMusic(bool on) {
     SaveRecord();
 }
 
+// Counts have no upper bound of their own: the sums saturate, so a stored value at the edge cannot overflow.
 void UserData::AddBrush(std::int32_t num) {
-    brushNum = Added(brushNum, num);
+    brushNum = SaturatingAdd(brushNum, num);
     EmitItemNum(ITEM_TYPE::BRUSH, brushNum);
 }
 
 void UserData::AddHammer(std::int32_t num) {
-    hammerNum = Added(hammerNum, num);
+    hammerNum = SaturatingAdd(hammerNum, num);
     EmitItemNum(ITEM_TYPE::HAMMER, hammerNum);
 }
 
 void UserData::AddRefresh(std::int32_t num) {
-    refreshNum = Added(refreshNum, num);
+    refreshNum = SaturatingAdd(refreshNum, num);
     EmitItemNum(ITEM_TYPE::REFRESH, refreshNum);
 }
 
 void UserData::AddStarNum(std::int32_t rewardNum) {
-    starNum = Added(starNum, rewardNum);
+    starNum = SaturatingAdd(starNum, rewardNum);
     EventArgs none;
     Events::Emit(Events::EVENT_REFRESH_STAR_NUM, &none);
     SaveRecord();
@@ -218,11 +228,11 @@ bool UserData::BuyItem(ITEM_TYPE type) {
 
 void UserData::AddReviveCount() {
     isReviveMode = true;
-    reviveCount = Added(reviveCount, 1);
+    reviveCount = SaturatingAdd(reviveCount, 1);
 }
 
 void UserData::FinishGuide() {
-    guideStep = Added(guideStep, 1);
+    guideStep = SaturatingAdd(guideStep, 1);
     SaveRecord();
 }
 

@@ -25,7 +25,10 @@ public:
     std::string ToJson() const;
     // Every member present overwrites the new-record value; unknown members are ignored. Throws
     // engine::JsonError (with the reason) when `text` is not a JSON object or a member has the wrong type.
-    // A malformed slotsInfo entry is skipped and a state outside UserState read as NONE, each with a warning.
+    // Each of the following is corrected with a warning and the rest kept: a number outside its range (no
+    // negative count; levels, scores and revives within RecordLimits; startScore at most score; signInCount
+    // 0..6) becomes its nearest bound, a lastSignInTime outside the calendar the new record's 0, a malformed
+    // slotsInfo entry is skipped and a state outside UserState read as NONE.
     static std::unique_ptr<UserData> FromJson(std::string_view text);
 
     // --- plain fields ---

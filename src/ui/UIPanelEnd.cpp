@@ -4,6 +4,7 @@
 
 #include "anim/AniComponent.h"
 #include "board/GameScore.h"
+#include "common/Saturating.h"
 #include "native/Advert.h"
 #include "native/RewardedOutcome.h"
 #include "platform/async/Task.h"
@@ -59,7 +60,7 @@ engine::Task<> CollectDouble(engine::WeakRef<engine::Node> panel, AwardInfo awar
     UserData::Instance().AddStarNum(award.num);
     co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
     LoseAndClose();
-    award.num *= 2;
+    award.num = SaturatingMul(award.num, 2);
     panel_steps::ShowRewards({award});
 }
 
@@ -76,7 +77,7 @@ void UIPanelEnd::Start() {
     // Granted before any button, so neither a refused video nor quitting the app takes it back; the game
     // given up on the fail panel ends in the same save.
     user.SetState(UserState::NONE);
-    user.SetStarNum(user.StarNum() + rewardStarNum);
+    user.SetStarNum(SaturatingAdd(user.StarNum(), rewardStarNum));
     awardInfo = {ITEM_TYPE::STAR, rewardStarNum};
     JsonUtil::Instance().Save(DATA::USER);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "anim/AniComponent.h"
+#include "common/Saturating.h"
 #include "native/Advert.h"
 #include "native/RewardedOutcome.h"
 #include "platform/async/Task.h"
@@ -95,7 +96,7 @@ void UIPanelFail::Start() {
     const int reviveCount = UserData::Instance().ReviveCount();
     const bool paid = reviveCount >= 1;
     if (paid) {
-        needGold = baseGold + 2 * reviveCount - 2;
+        needGold = SaturatingAdd(baseGold, SaturatingMul(2, reviveCount - 1));
         if (goldNum) goldNum->SetText(std::to_string(needGold));
         if (reviveBtn) reviveBtn->SetInteractable(CheckReviveGold());
     }

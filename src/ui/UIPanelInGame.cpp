@@ -8,6 +8,7 @@
 #include "anim/AniComponent.h"
 #include "board/Game.h"
 #include "board/GameScore.h"
+#include "common/Saturating.h"
 #include "platform/content/Instantiate.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -339,7 +340,8 @@ engine::Task<> UIPanelInGame::AddRewardScore() {
         ->AppendCallback([this, s] {
             if (numScore) numScore->ChangeValue(s, 1.0f);
             if (numPassInfoRewardScore) numPassInfoRewardScore->ChangeValue(-s, 1.0f);
-            if (const auto gameScore = GameScore::Instance()) gameScore->SetScore(gameScore->Score() + s);
+            if (const auto gameScore = GameScore::Instance())
+                gameScore->SetScore(SaturatingAdd(gameScore->Score(), s));
             GameUtils::Log("[UIPanelInGame.AddRewardScore] 增加奖励分数 " + std::to_string(s));
         })
         ->AppendInterval(1.0f);

@@ -90,3 +90,25 @@ TEST_F(LocalLeaderboardTest, AFailedWriteThrowsAndLeavesNoTemporaryFileBehind) {
     for (const auto& e : fs::directory_iterator(file_.parent_path()))
         EXPECT_EQ(e.path().filename(), LocalLeaderboard::kFileName) << e.path();
 }
+
+TEST_F(LocalLeaderboardTest, NumbersBeyondTheirRangeAreBroughtIntoItAndTheOtherBoardsAreKept) {
+    fs::create_directories(file_.parent_path());
+    std::ofstream(file_) << R"({"boards": {
+        "edited": {"best": 3000000000, "recent": [{"score": -3000000000, "time": -1},
+                                                  {"score": 7, "time": 18446744073709551615}]},
+        "kept": {"best": 2147483647, "recent": [{"score": -2147483648, "time": 2650467743999999999}]}}})";
+    native_test::LogLines log;
+    const LocalLeaderboard board(file_);
+    const LocalLeaderboard::Board* edited = board.Find("edited");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->best, 2147483647);
+    EXPECT_EQ(edited->recent, (std::vector<LocalLeaderboard::Entry>{{-2147483647 - 1, 0}, {7, 2650467743999999999}}));
+    const LocalLeaderboard::Board* kept = board.Find("kept");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->best, 2147483647);
+    EXPECT_EQ(kept->recent, (std::vector<LocalLeaderboard::Entry>{{-2147483647 - 1, 2650467743999999999}}));
+    EXPECT_EQ(log.Warnings(), 4);
+    EXPECT_EQ(log.Count(engine::log::Level::Warning, "board \"edited\": \"best\" = 3000000000 is outside"), 1);
+    EXPECT_EQ(log.Count(engine::log::Level::Warning, "moved it to"), 0);
+    EXPECT_TRUE(fs::exists(file_));
+}

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "NativeTestSupport.h"
+#include "common/RecordLimits.h"
 #include "native/DesktopNative.h"
 #include "native/NativeCtrl.h"
 #include "native/RatingPolicy.h"
@@ -25,6 +27,9 @@ namespace {
 
 constexpr std::int64_t kDay = 24 * engine::kFileTimeTicksPerHour;
 constexpr std::int64_t kStart = engine::kFileTimeOfUnixEpoch + 20000 * kDay;
+constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
+constexpr int kMostRequests = std::numeric_limits<int>::max();
 
 }  // namespace
 
@@ -49,6 +54,10 @@ TEST(RatingPolicyTest, WhetherARequestOpensThePrompt) {
         {"auto, after rating", {50, kStart, true}, true, kStart + 300 * kDay, false},
         {"auto, after rating, never shown", {50, std::nullopt, true}, true, kStart, false},
         {"auto, clock set back", {7, kStart, false}, true, kStart - 10 * kDay, false},
+        {"auto, shown at the earliest moment there is", {7, kEarliest, false}, true, kStart, true},
+        {"auto, shown at the latest moment there is", {7, kLatest, false}, true, kStart, false},
+        {"auto, the clock at the latest moment", {7, kEarliest, false}, true, kLatest, true},
+        {"auto, the clock at the earliest moment", {7, kLatest, false}, true, kEarliest, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -98,7 +107,7 @@ TEST_F(RatingPolicyFileTest, ASequenceOfRequestsNeverNagsAndSurvivesRestarts) {
 
 TEST_F(RatingPolicyFileTest, ADamagedFileStartsAfreshWithAWarning) {
     const std::vector<std::string> damaged = {"not json", R"([1, 2])", R"({"autoRequests": "many"})",
-                                              R"({"autoRequests": -4})", R"({"rated": 1})",
+                                              R"({"autoRequests": 2.5})", R"({"rated": 1})",
                                               R"({"lastShown": "yesterday"})"};
     for (const auto& text : damaged) {
         SCOPED_TRACE(text);
@@ -108,6 +117,48 @@ TEST_F(RatingPolicyFileTest, ADamagedFileStartsAfreshWithAWarning) {
         EXPECT_EQ(policy.Current(), RatingPolicy::State{});
         EXPECT_EQ(log.Warnings(), 1);
     }
+}
+
+TEST_F(RatingPolicyFileTest, ANumberOutOfRangeIsCorrectedWithAWarningAndTheRestIsKept) {
+    using State = RatingPolicy::State;
+    const std::string last = std::to_string(RecordLimits::kLastFileTime);
+    struct Case {
+        std::string text;
+        State read;
+        int warnings;
+    };
+    const std::vector<Case> cases = {
+        {R"({"autoRequests": -4, "rated": true})", {0, std::nullopt, true}, 1},
+        {R"({"autoRequests": -2147483648, "lastShown": 5})", {0, 5, false}, 1},
+        {R"({"autoRequests": 2147483648, "lastShown": 5})", {kMostRequests, 5, false}, 1},
+        {R"({"autoRequests": 1e30})", {kMostRequests, std::nullopt, false}, 1},
+        {R"({"autoRequests": 5, "lastShown": -9223372036854775808, "rated": true})", {5, std::nullopt, true}, 1},
+        {R"({"autoRequests": 5, "lastShown": 9223372036854775807})", {5, std::nullopt, false}, 1},
+        {R"({"autoRequests": 5, "lastShown": -1})", {5, std::nullopt, false}, 1},
+        {R"({"autoRequests": 2147483647, "lastShown": )" + last + "}",
+         {kMostRequests, RecordLimits::kLastFileTime, false},
+         0},
+        {R"({"autoRequests": 0, "lastShown": 0})", {0, 0, false}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(File(), std::ios::trunc) << c.text;
+        native_test::LogLines log;
+        const RatingPolicy policy(File());
+        EXPECT_EQ(policy.Current(), c.read);
+        EXPECT_EQ(log.Warnings(), c.warnings);
+        EXPECT_EQ(log.Count(engine::log::Level::Warning, "is used"), c.warnings);
+    }
+}
+
+TEST_F(RatingPolicyFileTest, TheRequestCountStopsAtTheIntLimitAndStillAsks) {
+    std::ofstream(File()) << R"({"autoRequests": 2147483647})";
+    {
+        RatingPolicy policy(File());
+        EXPECT_TRUE(policy.OnOpenRating(true, kStart));
+        EXPECT_EQ(policy.Current().autoRequests, kMostRequests);
+    }
+    EXPECT_EQ(RatingPolicy(File()).Current(), (RatingPolicy::State{kMostRequests, kStart, false}));
 }
 
 namespace {

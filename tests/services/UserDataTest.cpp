@@ -59,7 +59,7 @@ TEST(UserDataJson, AFullRecordReadsIntoEveryFieldAndWritesTheSameText) {
     const std::string text =
         R"({"highestScore":9100,"score":4520,"gameLevel":4,"slotsInfo":[{"type":-1,"slotCoord":{"x":0,"y":0}},)"
         R"({"type":4,"slotCoord":{"x":3,"y":7}}],"startScore":4100,"reviveCount":2,"isReviveMode":true,"state":3,)"
-        R"("soundEffects":false,"music":false,"signInCount":6,"lastSignInTime":133590384000000000,"starNum":-3,)"
+        R"("soundEffects":false,"music":false,"signInCount":6,"lastSignInTime":133590384000000000,"starNum":3,)"
         R"("brushNum":0,"hammerNum":12,"refreshNum":2147483647,"guideStep":2})";
     const auto r = UserData::FromJson(text);
     EXPECT_EQ(r->HighestScore(), 9100);
@@ -74,7 +74,7 @@ TEST(UserDataJson, AFullRecordReadsIntoEveryFieldAndWritesTheSameText) {
     EXPECT_FALSE(r->Music());
     EXPECT_EQ(r->SignInCount(), 6);
     EXPECT_EQ(r->LastSignInTime(), 133590384000000000);
-    EXPECT_EQ(r->StarNum(), -3);
+    EXPECT_EQ(r->StarNum(), 3);
     EXPECT_EQ(r->BrushNum(), 0);
     EXPECT_EQ(r->HammerNum(), 12);
     EXPECT_EQ(r->RefreshNum(), 2147483647);
@@ -114,7 +114,6 @@ TEST(UserDataJson, TextThatIsNoRecordThrowsNamingTheReason) {
         {"[1,2]", "expected a JSON object, got array"},
         {"null", "expected a JSON object, got null"},
         {R"({"starNum":"12"})", "\"starNum\" must be an integer"},
-        {R"({"starNum":3000000000})", "\"starNum\" = 3000000000 is out of range"},
         {R"({"gameLevel":2.5})", "\"gameLevel\" must be an integer"},
         {R"({"music":1})", "\"music\" must be a boolean"},
         {R"({"isReviveMode":"true"})", "\"isReviveMode\" must be a boolean"},

@@ -1,8 +1,11 @@
 #include "ui/widgets/NumChange.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "board/GameScore.h"
+#include "common/Saturating.h"
 #include "platform/async/Task.h"
 #include "platform/time/Time.h"
 
@@ -40,7 +43,7 @@ void NumChange::ChangeValue(int value, float time) {
     changeStartNum = numCur;
     changeTimer = 0;
     changeTotalTime = time;
-    num += value;
+    num = SaturatingAdd(num, value);
 }
 
 void NumChange::Step(float dt) {
@@ -48,8 +51,12 @@ void NumChange::Step(float dt) {
     changeTimer += dt;
     if (changeTimer < changeTotalTime) {
         // Single precision and truncation toward zero, so a count never shows its target before the last frame.
-        const float progress = changeTimer / changeTotalTime * static_cast<float>(num - changeStartNum);
-        numCur = changeStartNum + static_cast<int>(progress);
+        // The span in 64 bits: a score near the int limit may count from far below zero.
+        const std::int64_t from = changeStartNum;
+        const std::int64_t to = num;
+        const float progress = changeTimer / changeTotalTime * static_cast<float>(to - from);
+        const std::int64_t shown = from + static_cast<std::int64_t>(progress);
+        numCur = static_cast<int>(std::clamp(shown, std::min(from, to), std::max(from, to)));
         Show(numCur);
         if (isGameScore)
             if (const auto score = GameScore::Instance()) engine::Detach(score->StartWinAni(numCur));

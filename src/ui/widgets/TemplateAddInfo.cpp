@@ -4,6 +4,7 @@
 
 #include "anim/AniComponent.h"
 #include "board/GameScore.h"
+#include "common/Saturating.h"
 #include "services/GameUtils.h"
 #include "services/UserData.h"
 #include "ui/UIPanelInGame.h"
@@ -39,7 +40,7 @@ void TemplateAddInfo::OnInit(int starNum, int addScore) {
     if (ExtraAddScoreText) ExtraAddScoreText->GetNode()->SetActive(false);
 
     if (UserData::Instance().IsReviveMode() && starNum >= REVIVE_BONUS_MIN_PIECES) {
-        if (const auto score = GameScore::Instance()) score->SetScore(score->Score() + REVIVE_BONUS);
+        if (const auto score = GameScore::Instance()) score->SetScore(SaturatingAdd(score->Score(), REVIVE_BONUS));
         if (const auto hud = UIPanelInGame::Instance())
             if (const auto counter = hud->ScoreCounter()) counter->ChangeValue(REVIVE_BONUS, 1.0f);
         if (ExtraAddScoreText) {
