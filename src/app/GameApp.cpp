@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 #include "app/HeadlessRunner.h"
 #include "app/TimelinePreview.h"
 #include "native/DesktopNative.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 #include "app/GameApp.h"
 #include "board/Game.h"
 #include "board/GameHint.h"

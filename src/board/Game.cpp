@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 #include "board/GameScore.h"
 #include "native/NativeCtrl.h"
 #include "piece/Bubble.h"

@@ -12,7 +12,7 @@
 #include "board/InGameHud.h"
 #include "native/Advert.h"
 #include "native/NativeCtrl.h"
-#include "piece/GameAni.h"
+#include "board/GameAni.h"
 #include "play/AwardCount.h"
 #include "platform/async/Error.h"
 #include "platform/util/Json.h"

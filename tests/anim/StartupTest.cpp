@@ -1,13 +1,13 @@
 // Camera and canvas fitting across screen shapes, size fitters, the error receiver.
 #include <gtest/gtest.h>
 
-#include "anim/AppPref.h"
-#include "anim/CanvasFit.h"
-#include "anim/Error.h"
-#include "anim/MainCam.h"
-#include "anim/RaycastsBlocker.h"
-#include "anim/RectSizeFitEmitter.h"
-#include "anim/RectSizeFitListener.h"
+#include "stage/AppPref.h"
+#include "stage/CanvasFit.h"
+#include "ui/ErrorReceiver.h"
+#include "stage/MainCam.h"
+#include "stage/RaycastsBlocker.h"
+#include "stage/RectSizeFitEmitter.h"
+#include "stage/RectSizeFitListener.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "MainSceneFixture.h"
-#include "anim/Background.h"
-#include "anim/MainCam.h"
-#include "anim/ParticleManager.h"
+#include "scenery/Background.h"
+#include "stage/MainCam.h"
+#include "scenery/ParticleManager.h"
 #include "app/HeadlessRunner.h"
 #include "board/Game.h"
 #include "native/DesktopNative.h"

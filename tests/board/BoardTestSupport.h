@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 #include "board/Game.h"
 #include "piece/Bubble.h"
 #include "platform/app/Screen.h"

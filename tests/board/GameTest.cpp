@@ -9,7 +9,7 @@
 
 #include "BoardTestSupport.h"
 #include "anim/AniComponent.h"
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 #include "board/Game.h"
 #include "board/GameScore.h"
 #include "native/NativeCtrl.h"

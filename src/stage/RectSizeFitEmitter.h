@@ -2,7 +2,7 @@
 // Tells its listeners, in order, whenever its own rectangle changes size.
 #include <vector>
 
-#include "anim/RectSizeFitListener.h"
+#include "stage/RectSizeFitListener.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 

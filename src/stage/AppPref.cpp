@@ -1,4 +1,4 @@
-#include "anim/AppPref.h"
+#include "stage/AppPref.h"
 
 #include "platform/app/Screen.h"
 #include "platform/time/Time.h"

@@ -1,4 +1,4 @@
-#include "anim/RectSizeFitListener.h"
+#include "stage/RectSizeFitListener.h"
 
 #include "platform/ui/RectTransform.h"
 

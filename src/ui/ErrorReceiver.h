@@ -1,6 +1,7 @@
 #pragma once
-// Receives error alerts. The panel stays hidden: the error's text is formed
-// for the debug log only, never shown to the player.
+// The `Error` component: receives error alerts. The panel stays hidden: the
+// error's text is formed for the debug log only, never shown to the player.
+// (Its file is not named after it, so as not to shadow the engine's Error.)
 #include <string>
 
 #include "platform/content/Registry.h"

@@ -1,4 +1,4 @@
-#include "piece/GameAni.h"
+#include "board/GameAni.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "anim/RaycastsBlocker.h"
+#include "stage/RaycastsBlocker.h"
 
 #include "platform/core/Node.h"
 #include "platform/ui/Canvas.h"

@@ -1,9 +1,9 @@
-#include "anim/Background.h"
+#include "scenery/Background.h"
 
 #include <utility>
 
 #include "anim/AniComponent.h"
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 

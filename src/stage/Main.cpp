@@ -1,4 +1,4 @@
-#include "anim/Main.h"
+#include "stage/Main.h"
 
 #include "native/NativeCtrl.h"
 #include "platform/app/Screen.h"

@@ -1,4 +1,4 @@
-#include "anim/RectSizeFitEmitter.h"
+#include "stage/RectSizeFitEmitter.h"
 
 #include "platform/ui/RectTransform.h"
 

@@ -1,4 +1,4 @@
-#include "anim/Error.h"
+#include "ui/ErrorReceiver.h"
 
 #include "platform/core/Node.h"
 #include "services/Events.h"

@@ -1,6 +1,6 @@
-#include "anim/CanvasFit.h"
+#include "stage/CanvasFit.h"
 
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 #include "platform/app/Screen.h"
 #include "platform/ui/CanvasScaler.h"
 

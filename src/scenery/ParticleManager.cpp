@@ -1,4 +1,4 @@
-#include "anim/ParticleManager.h"
+#include "scenery/ParticleManager.h"
 
 namespace gemfall {
 

@@ -1,4 +1,4 @@
-#include "anim/MainCam.h"
+#include "stage/MainCam.h"
 
 #include "platform/app/Screen.h"
 #include "platform/render/Camera.h"
