@@ -14,3 +14,6 @@ ln -sf build/debug/compile_commands.json compile_commands.json
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# --- fuzzing: every libFuzzer target for a few seconds (scripts/fuzz.sh) ---
+./scripts/fuzz.sh 5
