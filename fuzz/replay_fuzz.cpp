@@ -1,4 +1,4 @@
-// The input of the gemfall-replay tool (gemfall::app::Replay): a board and
+// The input of the gemfall-replay tool (gemfall::tools::Replay): a board and
 // taps, checked before any output and then played on a headless scene.
 #include <cstddef>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/Replay.h"
+#include "tools/Replay.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gemfall::fuzz::SilenceLog();
@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in{std::string(gemfall::fuzz::AsText(data, size))};
     std::ostringstream out;
     try {
-        gemfall::app::Replay(in, out);
-    } catch (const gemfall::app::ReplayInputError&) {
+        gemfall::tools::Replay(in, out);
+    } catch (const gemfall::tools::ReplayInputError&) {
         gemfall::fuzz::Require(out.str().empty(), "bad input is refused before any output");
     }
     return 0;

@@ -8,15 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "app/LevelPlaytest.h"
+#include "tools/LevelPlaytest.h"
 #include "platform/content/Resources.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
 
 namespace {
 
-using gemfall::app::LevelPlaytest;
-using gemfall::app::PlayerKind;
+using gemfall::tools::LevelPlaytest;
+using gemfall::tools::PlayerKind;
 
 constexpr const char* kUsage =
     "usage: gemfall-playtest [--samples N] [--games N] [--levels N] [--seed N] [--targets FILE]\n"
@@ -58,15 +58,15 @@ std::vector<int> ReadTargets(const std::string& path) {
     return targets;
 }
 
-engine::Json GainsToJson(const std::vector<gemfall::app::GainSample>& samples) {
+engine::Json GainsToJson(const std::vector<gemfall::tools::GainSample>& samples) {
     engine::Json out = engine::Json::array();
     for (const auto& s : samples)
         out.push_back({{"level", s.level}, {"gains", s.gains}, {"taps", s.taps}, {"leftovers", s.leftovers}});
     return out;
 }
 
-std::vector<gemfall::app::GainSample> GainsFromJson(const engine::Json& j) {
-    std::vector<gemfall::app::GainSample> out;
+std::vector<gemfall::tools::GainSample> GainsFromJson(const engine::Json& j) {
+    std::vector<gemfall::tools::GainSample> out;
     for (const auto& s : j)
         out.push_back({s.at("level").get<int>(), s.at("gains").get<std::vector<int>>(),
                        s.at("taps").get<std::vector<int>>(), s.at("leftovers").get<std::vector<int>>()});
@@ -84,7 +84,7 @@ double Mean(const std::vector<int>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    gemfall::app::PlaytestOptions options;
+    gemfall::tools::PlaytestOptions options;
     std::string targetsPath, gainsOut, gainsIn;
     int every = 10;
     for (int i = 1; i < argc; ++i) {
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<PlayerKind, std::vector<double>>> shares;
     for (const auto player : options.players) {
         const auto name = LevelPlaytest::Name(player);
-        std::vector<gemfall::app::GainSample> gains;
+        std::vector<gemfall::tools::GainSample> gains;
         if (gainsDoc.contains(name)) {
             gains = GainsFromJson(gainsDoc[name]);
         } else {

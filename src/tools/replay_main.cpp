@@ -2,7 +2,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/Replay.h"
+#include "tools/Replay.h"
 #include "platform/util/Log.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
     engine::log::SetSink([](engine::log::Level level, std::string_view text) {
         if (level >= engine::log::Level::Warning) std::cerr << text << '\n';
     });
-    return gemfall::app::RunReplayTool(std::cin, std::cout, std::cerr);
+    return gemfall::tools::RunReplayTool(std::cin, std::cout, std::cerr);
 }

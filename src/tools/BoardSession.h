@@ -27,7 +27,7 @@ class GameScore;
 class GameHint;
 }  // namespace gemfall
 
-namespace gemfall::app {
+namespace gemfall::tools {
 
 class BoardSession {
 public:
@@ -88,4 +88,4 @@ private:
     std::uint64_t frames = 0;
 };
 
-}  // namespace gemfall::app
+}  // namespace gemfall::tools

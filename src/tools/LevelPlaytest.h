@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace gemfall::app {
+namespace gemfall::tools {
 
 enum class PlayerKind { Largest, Random };
 
@@ -54,4 +54,4 @@ private:
     PlaytestOptions options;
 };
 
-}  // namespace gemfall::app
+}  // namespace gemfall::tools

@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "tools/Replay.h"
 
 #include <iostream>
 #include <iterator>
@@ -6,14 +6,14 @@
 #include <sstream>
 #include <vector>
 
-#include "app/BoardSession.h"
+#include "tools/BoardSession.h"
 #include "board/GameLevelInfo.h"
 #include "platform/audio/Audio.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 
-namespace gemfall::app {
+namespace gemfall::tools {
 namespace {
 
 constexpr int kMaxSide = 200;
@@ -149,4 +149,4 @@ int RunReplayTool(std::istream& in, std::ostream& out, std::ostream& err) {
     }
 }
 
-}  // namespace gemfall::app
+}  // namespace gemfall::tools

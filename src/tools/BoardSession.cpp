@@ -1,4 +1,4 @@
-#include "app/BoardSession.h"
+#include "tools/BoardSession.h"
 
 #include <unistd.h>
 
@@ -21,7 +21,7 @@
 #include "platform/util/Json.h"
 #include "services/UserData.h"
 
-namespace gemfall::app {
+namespace gemfall::tools {
 
 // Stands where the HUD would: takes the settled board when the level-end box
 // would open, and transfers the reward at once as the HUD's count-up would.
@@ -178,4 +178,4 @@ BoardSession::TapResult BoardSession::Tap(SlotCoord at, int frameLimit) {
     return result;
 }
 
-}  // namespace gemfall::app
+}  // namespace gemfall::tools

@@ -1,13 +1,13 @@
-#include "app/LevelPlaytest.h"
+#include "tools/LevelPlaytest.h"
 
 #include <algorithm>
 
-#include "app/BoardSession.h"
+#include "tools/BoardSession.h"
 #include "board/Game.h"
 #include "board/GameScore.h"
 #include "platform/util/Random.h"
 
-namespace gemfall::app {
+namespace gemfall::tools {
 
 LevelPlaytest::LevelPlaytest(PlaytestOptions o) : options(std::move(o)) {}
 
@@ -87,4 +87,4 @@ std::vector<double> LevelPlaytest::PassShares(const std::vector<GainSample>& gai
     return shares;
 }
 
-}  // namespace gemfall::app
+}  // namespace gemfall::tools

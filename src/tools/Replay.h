@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace gemfall::app {
+namespace gemfall::tools {
 
 // Input that cannot be replayed; the message names what is wrong.
 class ReplayInputError : public std::runtime_error {
@@ -21,4 +21,4 @@ void Replay(std::istream& in, std::ostream& out);
 // The whole tool: exit status 0, or 2 with one line on `err` for bad input.
 int RunReplayTool(std::istream& in, std::ostream& out, std::ostream& err);
 
-}  // namespace gemfall::app
+}  // namespace gemfall::tools

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Replay.h"
+#include "tools/Replay.h"
 #include "board/GameLevelInfo.h"
 #include "platform/content/Resources.h"
 #include "platform/util/Json.h"
@@ -27,7 +27,7 @@ Run Replay(const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out, err;
     Run r;
-    r.status = gemfall::app::RunReplayTool(in, out, err);
+    r.status = gemfall::tools::RunReplayTool(in, out, err);
     r.out = out.str();
     r.err = err.str();
     std::istringstream lines(r.out);
