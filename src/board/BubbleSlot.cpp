@@ -15,7 +15,7 @@ void BubbleSlot::SetBubble(const engine::Ref<engine::Node>& node) {
     const gemfall::Bubble* const piece = piece_ ? piece_.Get() : nullptr;
     *occupant_ = {piece ? piece->GetBubbleType() : BubbleType::NONE, piece, engine::Object::DestroyedCount()};
     if (!piece_) return;
-    piece_->SetSlot(this, coord_);
+    piece_->SetHolder(weak_from_this(), coord_);
     piece_->SetOrderInLayer(orderInLayer_);
 }
 
@@ -23,6 +23,10 @@ bool BubbleSlot::ClearIfHolding(const engine::Ref<engine::Node>& node) {
     if (!node.Get() || bubble_.Get() != node.Get()) return false;
     SetBubble(nullptr);
     return true;
+}
+
+std::shared_ptr<BubbleSlot> BubbleSlot::Of(const gemfall::Bubble& piece) {
+    return std::dynamic_pointer_cast<BubbleSlot>(piece.Holder());
 }
 
 void BubbleSlot::SyncColor(const gemfall::Bubble& piece) noexcept {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/Types.h"
+#include "piece/PieceHolder.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
@@ -19,7 +20,8 @@ namespace gemfall {
 
 class Bubble;
 
-class BubbleSlot {
+// Owned through BubbleSlotPtr: its piece holds it weakly.
+class BubbleSlot final : public PieceHolder, public std::enable_shared_from_this<BubbleSlot> {
 public:
     // The scan's view of the occupant: its piece component, none when empty, and the value of
     // engine::Object::DestroyedCount() when that piece was last seen alive.
@@ -52,7 +54,9 @@ public:
     bool ClearIfHolding(const engine::Ref<engine::Node>& node);
 
     // Called by `piece` whenever its colour changes; ignored unless it is this slot's occupant.
-    void SyncColor(const gemfall::Bubble& piece) noexcept;
+    void SyncColor(const gemfall::Bubble& piece) noexcept override;
+    // The slot holding `piece`; none when it is held by none (or by something else than a slot).
+    static std::shared_ptr<BubbleSlot> Of(const gemfall::Bubble& piece);
 
     // Moves the occupant to the cell centre (z 0); nothing when empty.
     void UpdateBubblePosition() const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stage/MainCam.h"
+#include "board/GameHint.h"
 #include "board/GameScore.h"
 #include "native/NativeCtrl.h"
 #include "piece/Bubble.h"
@@ -207,6 +208,31 @@ bool Game::AllPiecesAtRest() const {
     }
     // A piece that has left its slot is still bursting.
     return pieces.size() == inSlots;
+}
+
+void Game::OnLifecycle(bool created) {
+    SingleInstance::OnLifecycle(created);
+    if (created)
+        RegisterRecordSource();
+    else
+        UnregisterRecordSource();
+}
+
+std::optional<GameRecordSource::Snapshot> Game::RecordSnapshot() const {
+    if (!inPlay) return std::nullopt;
+    Snapshot game;
+    if (const auto score = GetComponent<GameScore>()) {
+        game.startScore = score->StartScore();
+        game.score = score->Score();
+        game.gameLevel = score->GameLevel();
+    }
+    if (const auto hint = GetComponent<GameHint>()) game.hasMove = !hint->getValidGroups().empty();
+    game.cells.reserve(slots.size());
+    for (const auto& slot : slots) {
+        const auto& piece = slot->GetPiece();
+        game.cells.push_back({piece ? piece->GetBubbleType() : BubbleType::NONE, slot->Coord()});
+    }
+    return game;
 }
 
 void Game::LeavePlay() {

@@ -12,13 +12,14 @@
 #include <span>
 #include <vector>
 
-#include "board/BubbleInfo.h"
+#include "common/BubbleInfo.h"
 #include "board/BubbleSlot.h"
 #include "common/Types.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
+#include "services/GameRecordSource.h"
 #include "platform/util/Json.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ namespace gemfall {
 // start slot and the candidate neighbour.
 using BubbleMapSelector = std::function<bool(const BubbleSlot& src, const BubbleSlot& dst)>;
 
-class Game : public engine::SingleInstance<Game> {
+class Game : public engine::SingleInstance<Game>, public GameRecordSource {
     GEMFALL_COMPONENT(Game, engine::Component)
 public:
     std::shared_ptr<engine::Prefab> templateBubble;  // every piece is a copy of it
@@ -79,6 +80,8 @@ public:
     bool IsInPlay() const noexcept { return inPlay; }
     // The board has been swept away for the main menu: RemoveAllBubbles, and no game is played.
     void LeavePlay();
+    // Score, level and cells while a game is played, from the score and the hint beside it.
+    std::optional<Snapshot> RecordSnapshot() const override;
 
     // Every piece under the board root rests in a slot (Bubble::IsAtRest): none
     // is still bursting off the board, falling or sliding. False without a root.
@@ -104,6 +107,8 @@ public:
 
 protected:
     void Start() override;
+    // Answers the record from its creation to its destruction, as its Instance() lives.
+    void OnLifecycle(bool created) override;
 
 private:
     // Its search for every group shares one ScanMap across the scans.

@@ -34,6 +34,14 @@ InputMode CurrentMode(const engine::Component& self) {
 
 void GameScore::Start() { ResetRewardScore(); }
 
+void GameScore::OnLifecycle(bool created) {
+    SingleInstance::OnLifecycle(created);
+    if (created)
+        RegisterScoring();
+    else
+        UnregisterScoring();
+}
+
 std::int32_t GameScore::TargetOf(std::int32_t level) { return GameLevelInfo::Instance().GetGameLevelInfo(level); }
 
 void GameScore::Clear() {

@@ -12,11 +12,12 @@
 #include "platform/async/Task.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Math.h"
+#include "piece/PieceScoring.h"
 #include "platform/core/SingleInstance.h"
 
 namespace gemfall {
 
-class GameScore : public engine::SingleInstance<GameScore> {
+class GameScore : public engine::SingleInstance<GameScore>, public PieceScoring {
     GEMFALL_COMPONENT(GameScore, engine::Component)
 public:
     std::int32_t baseRewardScore = 2000;    // reward at the start of a level
@@ -42,7 +43,7 @@ public:
     // 1, 2, ... in list order) and, in normal play only, adds its points.
     void SetOneScoreGroup(const std::vector<BubbleSlotPtr>& group);
     // The pop-up of one piece; the points were added at the tap.
-    void EliminateAddScore(int scoreGroupIdx, engine::Vec3 worldPosition) const;
+    void EliminateAddScore(int scoreGroupIdx, engine::Vec3 worldPosition) const override;
     // The next level; the score carries over.
     void LevelUp();
     // A new game at level 1.
@@ -61,6 +62,8 @@ public:
 
 protected:
     void Start() override;
+    // Pays for burst pieces from its creation to its destruction, as its Instance() lives.
+    void OnLifecycle(bool created) override;
 
 private:
     static std::int32_t TargetOf(std::int32_t level);

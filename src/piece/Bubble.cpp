@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "anim/AniComponent.h"
-#include "board/BubbleSlot.h"
-#include "board/GameScore.h"
 #include "piece/EffectFrag.h"
+#include "piece/PieceHolder.h"
+#include "piece/PieceScoring.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/render/SpriteRenderer.h"
@@ -76,7 +76,7 @@ GEMFALL_REGISTER_COMPONENT(Bubble)
 
 void Bubble::SetBubbleType(BubbleType type) noexcept {
     bubbleType = type;
-    if (slot) slot->SyncColor(*this);
+    if (const auto held = holder.lock()) held->SyncColor(*this);
 }
 
 void Bubble::LoadBubble(BubbleType type) {
@@ -369,7 +369,7 @@ void Bubble::OnAddScore() {
     GameUtils::Log("[Bubble] OnAddScore " + std::string(ToString(bubbleType)) + " #" + std::to_string(scoreGroupIdx) +
                    " at " + (self ? self->Path() : std::string("(no node)")));
     if (scoreGroupIdx == -1 || !self) return;
-    if (const auto score = GameScore::Instance()) score->EliminateAddScore(scoreGroupIdx, self->Position());
+    if (const auto* scoring = PieceScoring::Current()) scoring->EliminateAddScore(scoreGroupIdx, self->Position());
 }
 
 }  // namespace gemfall

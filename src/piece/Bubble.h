@@ -23,7 +23,7 @@ class Sequence;
 namespace gemfall {
 
 class EffectFrag;
-class BubbleSlot;
+class PieceHolder;
 class AniComponent;
 
 class Bubble : public engine::Component {
@@ -61,11 +61,11 @@ public:
     // Stores the state and shows its debug marker (when showFlag); leaving ELIMINATE early is logged.
     void UpdateBubbleState(BubbleState state);
 
-    // The slot holding the piece (not owned: slots live as long as the board); none until placed.
-    BubbleSlot* Slot() const noexcept { return slot; }
-    // Called by the slot when the piece is placed in it; `coord` is the slot's, copied now.
-    void SetSlot(BubbleSlot* newSlot, SlotCoord coord) noexcept {
-        slot = newSlot;
+    // What holds the piece (its slot, held weakly); none until placed, or once the holder is gone.
+    std::shared_ptr<PieceHolder> Holder() const noexcept { return holder.lock(); }
+    // Called by the holder when the piece is placed in it; `coord` is the slot's, copied now.
+    void SetHolder(std::weak_ptr<PieceHolder> newHolder, SlotCoord coord) noexcept {
+        holder = std::move(newHolder);
         slotCoord = coord;
     }
     SlotCoord GetSlotCoord() const noexcept { return slotCoord; }
@@ -155,7 +155,7 @@ private:
 
     BubbleType bubbleType = BubbleType::NONE;
     BubbleState bubbleState = BubbleState::NORMAL;
-    BubbleSlot* slot = nullptr;
+    std::weak_ptr<PieceHolder> holder;
     SlotCoord slotCoord{};
     int scoreGroupIdx = -1;
     bool isBlocker = false;

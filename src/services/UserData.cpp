@@ -6,12 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "board/Game.h"
-#include "board/GameHint.h"
-#include "board/GameScore.h"
 #include "common/RecordLimits.h"
 #include "common/Saturating.h"
-#include "piece/Bubble.h"
 #include "platform/time/Calendar.h"
 #include "platform/time/WallClock.h"
 #include "platform/util/Json.h"
@@ -237,32 +233,32 @@ void UserData::FinishGuide() {
 }
 
 void UserData::SaveGameData() {
-    const auto game = Game::Instance();
+    const auto* source = GameRecordSource::Current();
     // Outside play the board node holds an empty board and the score's
     // defaults: the stored game stays as it is (a settings switch in the menu).
-    if (!game || !game->IsInPlay()) return;
-    if (const auto gameScore = game->GetComponent<GameScore>()) {
-        startScore = gameScore->StartScore();
-        score = gameScore->Score();
-        gameLevel = gameScore->GameLevel();
-    }
-    SetSlotsInfo();
+    const auto game = source ? source->RecordSnapshot() : std::nullopt;
+    if (!game) return;
+    startScore = game->startScore;
+    score = game->score;
+    gameLevel = game->gameLevel;
+    SetSlotsInfo(*game);
 }
 
 void UserData::SetSlotsInfo() {
-    std::vector<BubbleInfo> cells;
-    const auto game = Game::Instance();
-    engine::Ref<GameHint> hint;
-    if (game) hint = game->GetComponent<GameHint>();
+    const auto* source = GameRecordSource::Current();
+    const auto game = source ? source->RecordSnapshot() : std::nullopt;
+    if (game)
+        SetSlotsInfo(*game);
+    else
+        slotsInfo.clear();
+}
+
+void UserData::SetSlotsInfo(const GameRecordSource::Snapshot& game) {
     // Neither a tutorial board nor a board with no move left is worth continuing.
-    if (state != UserState::GUIDE && hint && !hint->getValidGroups().empty()) {
-        cells.reserve(game->Slots().size());
-        for (const auto& slot : game->Slots()) {
-            const auto& piece = slot->GetPiece();
-            cells.push_back({piece ? piece->GetBubbleType() : BubbleType::NONE, slot->Coord()});
-        }
-    }
-    slotsInfo = std::move(cells);
+    if (state != UserState::GUIDE && game.hasMove)
+        slotsInfo = game.cells;
+    else
+        slotsInfo.clear();
 }
 
 bool UserData::CheckCanSignInToday() const {

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "board/BubbleInfo.h"
+#include "common/BubbleInfo.h"
 #include "common/Types.h"
+#include "services/GameRecordSource.h"
 
 namespace gemfall {
 
@@ -83,7 +84,8 @@ public:
     void FinishGuide();
     // The played game's score, level and board into the record; nothing without a game in play.
     void SaveGameData();
-    // The board's cells in slot order; empty during the tutorial or when no valid group is left.
+    // The board's cells in slot order; empty during the tutorial, when no valid group is left or no game is
+    // played.
     void SetSlotsInfo();
     // The UTC+8 date of now is later than that of lastSignInTime, comparing year, month and day each on its own.
     bool CheckCanSignInToday() const;
@@ -92,6 +94,8 @@ public:
     void AddSignInCount(std::int32_t rewardNum);
 
 private:
+    void SetSlotsInfo(const GameRecordSource::Snapshot& game);
+
     std::int32_t highestScore = 0;
     std::int32_t score = 0;
     std::int32_t gameLevel = 0;

@@ -186,7 +186,7 @@ TEST_F(GameMergeTest, SettlesTheBoardWithTheRightBouncesAndResult) {
             scene.RunFrame();
             for (const auto& node : pieces) {
                 const auto piece = node->GetComponent<Bubble>();
-                traces[node.Get()].Sample(node->LocalPosition(), piece->Slot()->Position());
+                traces[node.Get()].Sample(node->LocalPosition(), BubbleSlot::Of(*piece)->Position());
             }
         }
         ASSERT_TRUE(task.IsDone());
@@ -195,7 +195,7 @@ TEST_F(GameMergeTest, SettlesTheBoardWithTheRightBouncesAndResult) {
 
         for (const auto& node : pieces) {
             const auto piece = node->GetComponent<Bubble>();
-            const BubbleSlot& slot = *piece->Slot();
+            const BubbleSlot& slot = *BubbleSlot::Of(*piece);
             SCOPED_TRACE("piece now at (" + std::to_string(slot.Coord().x) + "," + std::to_string(slot.Coord().y) +
                          ")");
             EXPECT_EQ(slot.GetBubble(), node);

@@ -156,7 +156,7 @@ TEST_F(GameBoard, NewBoardFillsEverySlotWithAHiddenPieceInPlace) {
         EXPECT_EQ(node->LocalPosition(), engine::Vec3(slot->Position().x, slot->Position().y, 0));
         const auto piece = slot->GetPiece();
         ASSERT_TRUE(piece);
-        EXPECT_EQ(piece->Slot(), slot.get());
+        EXPECT_EQ(BubbleSlot::Of(*piece), slot);
         EXPECT_EQ(piece->GetSlotCoord(), slot->Coord());
         EXPECT_EQ(piece->State(), BubbleState::NORMAL);
         EXPECT_NE(piece->GetBubbleType(), BubbleType::NONE);
@@ -263,7 +263,7 @@ TEST_F(GameBoard, SlotForgetsADestroyedPieceButANonePieceKeepsItsSlot) {
     const auto piece = SlotAt(0, 0).GetPiece();
     SlotAt(0, 0).SetBubble(nullptr);
     EXPECT_FALSE(SlotAt(0, 0).HasBubble());
-    EXPECT_EQ(piece->Slot(), &SlotAt(0, 0));
+    EXPECT_EQ(BubbleSlot::Of(*piece).get(), &SlotAt(0, 0));
 
     engine::Node::DestroyImmediate(SlotAt(1, 0).GetBubble());
     EXPECT_FALSE(SlotAt(1, 0).GetBubble());
@@ -278,7 +278,7 @@ TEST_F(GameBoard, SettingAPieceGivesItTheSlotAndItsRenderOrder) {
     SlotAt(0, 0).SetBubble(nullptr);
     SlotAt(2, 1).SetBubble(node);
     const auto piece = node->GetComponent<Bubble>();
-    EXPECT_EQ(piece->Slot(), &SlotAt(2, 1));
+    EXPECT_EQ(BubbleSlot::Of(*piece).get(), &SlotAt(2, 1));
     EXPECT_EQ(piece->GetSlotCoord(), (SlotCoord{2, 1}));
     EXPECT_EQ(piece->displaySpr->sortingOrder, 5);
     SlotAt(2, 1).UpdateBubblePosition();
@@ -357,6 +357,20 @@ TEST(GamePrefab, BuildsATenByTenBoardSpanningTheViewWidth) {
     EXPECT_EQ(game->bubbleRoot->ChildCount(), 100u);
     engine::Node::DestroyImmediate(node);
     EXPECT_FALSE(Game::Instance());
+}
+
+// A piece someone kept past its board (a clip's callback, a test) may still be
+// recoloured: its slot is gone with the board, and the piece no longer reaches it.
+TEST_F(GameBoard, APieceKeptPastItsBoardNoLongerReachesItsSlot) {
+    MakeBoard(2, 1);
+    Lay({"BR"});
+    const engine::Ref<Bubble> kept = PieceAt(0, 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(BubbleSlot::Of(*kept).get(), &SlotAt(0, 0));
+    MakeBoard(2, 1);
+    EXPECT_EQ(BubbleSlot::Of(*kept), nullptr);
+    kept->LoadBubble(BubbleType::RED);
+    EXPECT_EQ(kept->GetBubbleType(), BubbleType::RED);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ protected:
             }
             ++occupied;
             if (!piece->GetNode()->ActiveInHierarchy()) why << "slot " << slot->Coord() << "'s piece is hidden; ";
-            if (piece->Slot() != slot.get()) why << "slot " << slot->Coord() << "'s piece names another slot; ";
+            if (BubbleSlot::Of(*piece) != slot) why << "slot " << slot->Coord() << "'s piece names another slot; ";
             const engine::Vec3 at = piece->GetNode()->LocalPosition();
             if (std::abs(at.x - slot->Position().x) > 1e-3f || std::abs(at.y - slot->Position().y) > 1e-3f)
                 why << "slot " << slot->Coord() << "'s piece is drawn away from it; ";
@@ -95,7 +95,7 @@ protected:
         const auto pieces = LivePieces();
         if (pieces.size() != occupied) why << pieces.size() << " live pieces but " << occupied << " occupied slots; ";
         for (const auto& piece : pieces)
-            if (!piece->Slot() || piece->Slot()->GetPiece() != piece)
+            if (!BubbleSlot::Of(*piece) || BubbleSlot::Of(*piece)->GetPiece() != piece)
                 why << "a piece at " << piece->GetSlotCoord() << " belongs to no slot; ";
         int firstEmptyColumn = -1;
         for (int x = 0; x < game->xCount; ++x) {

@@ -211,7 +211,7 @@ TEST_F(Scan, ChangesNoSlotOrPiece) {
     EXPECT_EQ(group->size(), 4u);
     for (const auto& slot : game->Slots()) {
         EXPECT_TRUE(slot->GetPiece());
-        EXPECT_EQ(slot->GetPiece()->Slot(), slot.get());
+        EXPECT_EQ(BubbleSlot::Of(*slot->GetPiece()), slot);
         EXPECT_EQ(slot->GetPiece()->GetBubbleType(), BubbleType::BLUE);
     }
     EXPECT_EQ(PieceAt(1, 1)->State(), BubbleState::HANG);
