@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Types.h"
+#include "services/JsonUtil.h"
 #include "services/GameUtils.h"
 
 namespace gemfall {
@@ -87,6 +88,18 @@ void CheckBoard(const engine::Json& board, const std::string& where) {
         }
     }
 }
+
+// The shipped tables are read through the record's loader, which lives below the board: it is told here who
+// reads them, when the program starts.
+const bool kReadersRegistered = [] {
+    JsonUtil::Instance().SetConfigReader(DATA::GAME_LEVEL, [](std::string_view text, std::string_view source) {
+        GameLevelInfo::Instance().LoadLevelInfo(text, source);
+    });
+    JsonUtil::Instance().SetConfigReader(DATA::GAME_GUIDE, [](std::string_view text, std::string_view source) {
+        GameLevelInfo::Instance().LoadGuideMap(text, source);
+    });
+    return true;
+}();
 
 }  // namespace
 

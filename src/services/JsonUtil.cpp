@@ -6,7 +6,6 @@
 #include <string>
 #include <system_error>
 
-#include "board/GameLevelInfo.h"
 #include "platform/content/Resources.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageError.h"
@@ -127,13 +126,22 @@ void JsonUtil::Load(DATA dataType) {
         case DATA::USER:
             return LoadUser();
         case DATA::GAME_LEVEL:
-            return GameLevelInfo::Instance().LoadLevelInfo(engine::Resources::LoadTextOrThrow(kLevelResource),
-                                                           FileOf(kLevelResource));
+            return LoadConfig(levelReader, kLevelResource);
         case DATA::GAME_GUIDE:
-            return GameLevelInfo::Instance().LoadGuideMap(engine::Resources::LoadTextOrThrow(kGuideResource),
-                                                          FileOf(kGuideResource));
+            return LoadConfig(guideReader, kGuideResource);
     }
     GameUtils::Log("[JsonUtil.Load] dataType出错" + std::to_string(static_cast<int>(dataType)));
+}
+
+void JsonUtil::SetConfigReader(DATA dataType, ConfigReader reader) {
+    if (dataType == DATA::GAME_LEVEL) levelReader = std::move(reader);
+    if (dataType == DATA::GAME_GUIDE) guideReader = std::move(reader);
+}
+
+void JsonUtil::LoadConfig(const ConfigReader& reader, std::string_view resource) {
+    const std::string text = engine::Resources::LoadTextOrThrow(resource);
+    if (!reader) throw engine::ResourceError("no reader is registered for " + std::string(resource));
+    reader(text, FileOf(resource));
 }
 
 }  // namespace gemfall

@@ -29,6 +29,11 @@ public:
     // Other kinds: a debug line only.
     void Load(DATA dataType);
 
+    // Who reads a shipped configuration text: GAME_LEVEL and GAME_GUIDE are read by the board's level table,
+    // which registers its readers when the program starts. `source` names the file for messages.
+    using ConfigReader = std::function<void(std::string_view text, std::string_view source)>;
+    void SetConfigReader(DATA dataType, ConfigReader reader);
+
     // Save(USER) calls so far in this process; how often a change saved is observable without a fake store.
     std::uint64_t UserSaveCount() const noexcept { return userSaveCount; }
 
@@ -52,9 +57,12 @@ private:
     JsonUtil() = default;
 
     void WriteUser();
+    void LoadConfig(const ConfigReader& reader, std::string_view resource);
 
     std::uint64_t userSaveCount = 0;
     UserSaveObserver userSaveObserver;
+    ConfigReader levelReader;
+    ConfigReader guideReader;
     int openSaves = 0;
     bool savePending = false;
 };
