@@ -14,13 +14,13 @@
 #include "native/NativeCtrl.h"
 #include "board/GameAni.h"
 #include "play/AwardCount.h"
+#include "play/PanelHost.h"
 #include "platform/async/Error.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"
 #include "services/JsonUtil.h"
 #include "services/UserData.h"
-#include "ui/UIRoot.h"
 
 namespace gemfall {
 
@@ -38,17 +38,17 @@ GEMFALL_REGISTER_COMPONENT(GameLogic)
 namespace {
 
 void OpenPanel(PanelName name) {
-    if (const auto root = UIRoot::Instance())
-        root->Open(name);
+    if (auto* host = PanelHost::Current())
+        host->Open(name, {});
     else
-        engine::log::Warning("GameLogic: no UIRoot to open " + std::string(ToString(name)) + " in");
+        engine::log::Warning("GameLogic: no panel host to open " + std::string(ToString(name)) + " in");
 }
 
 void ClosePanel(PanelName name) {
-    if (const auto root = UIRoot::Instance())
-        root->Close(name);
+    if (auto* host = PanelHost::Current())
+        host->Close(name);
     else
-        engine::log::Warning("GameLogic: no UIRoot to close " + std::string(ToString(name)) + " in");
+        engine::log::Warning("GameLogic: no panel host to close " + std::string(ToString(name)) + " in");
 }
 
 void SaveRecord(UserState state) {
@@ -246,12 +246,11 @@ engine::Task<> GameLogic::RunExitGame() {
     engine::Task<int> banner = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_HIDE_BANNER));
     co_await std::move(banner);
 
-    if (const auto root = UIRoot::Instance()) {
-        engine::Task<int> opened =
-            GameUtils::Taskify<int>(engine::TypeOf<UIRoot>(), "Open", root, engine::ArgList{PanelName::MAIN});
+    if (auto* host = PanelHost::Current()) {
+        engine::Task<int> opened = GameUtils::Taskify<int>(*host, &PanelHost::Open, PanelName::MAIN);
         co_await std::move(opened);
     } else {
-        engine::log::Warning("GameLogic: no UIRoot to open MAIN in");
+        engine::log::Warning("GameLogic: no panel host to open MAIN in");
     }
 
     if (UserData::Instance().CheckCanSignInToday())

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared across the game: adapting callback-style operations into
 // tasks, completion callbacks, error reporting, node removal, the debug log.
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -60,6 +61,30 @@ public:
         // callback the method dropped would then never abandon the flow.
         args.clear();
         return std::move(pending.task);
+    }
+
+    // The same for a callee known at compile time: `start` is called at once with the trailing
+    // StdCallbackOf<T> (and must not keep a copy it will not call); the task completes as above.
+    template <class T = int, class Start>
+        requires std::invocable<Start&, StdCallbackOf<T>>
+    static engine::Task<T> Taskify(Start&& start) {
+        auto pending = engine::MakePending<T>();
+        std::forward<Start>(start)(StdCallbackOf<T>(
+            [completer = std::move(pending.completer)](const engine::Error& err, T res) {
+                auto c = completer;
+                if (err)
+                    c.SetError(err);
+                else
+                    c.SetResult(std::move(res));
+            }));
+        return std::move(pending.task);
+    }
+    // `(receiver.*method)(args..., callback)` as a task.
+    template <class T = int, class C, class... Params, class... Args>
+    static engine::Task<T> Taskify(C& receiver, void (C::*method)(Params...), Args&&... args) {
+        return Taskify<T>([&](StdCallbackOf<T> callback) {
+            (receiver.*method)(std::forward<Args>(args)..., std::move(callback));
+        });
     }
 
     // A task that completes with 0 when `seq` reaches its end: a callback step

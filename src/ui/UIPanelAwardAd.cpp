@@ -5,7 +5,7 @@
 
 #include "anim/AniComponent.h"
 #include "native/Advert.h"
-#include "native/RewardedOutcome.h"
+#include "ui/RewardedOutcome.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/render/SpriteCodec.h"

@@ -6,7 +6,7 @@
 #include "board/GameScore.h"
 #include "common/Saturating.h"
 #include "native/Advert.h"
-#include "native/RewardedOutcome.h"
+#include "ui/RewardedOutcome.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
 #include "services/Events.h"

@@ -29,6 +29,14 @@ void UIRoot::Start() {
     Open(PanelName::MAIN);
 }
 
+void UIRoot::OnLifecycle(bool created) {
+    SingleInstance::OnLifecycle(created);
+    if (created)
+        RegisterHost();
+    else
+        UnregisterHost();
+}
+
 void UIRoot::Open(PanelName name, StdCallback callback) {
     const auto tmpl = GetTemplate(name);
     if (GetPanel(name) || !tmpl) {

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
+#include "play/PanelHost.h"
 #include "services/StdCallback.h"
 #include "ui/TemplateEntryCodec.h"
 
@@ -22,7 +23,7 @@ struct PanelTemplate {
     engine::Ref<engine::Node> templateNode;  // "template" in scene files
 };
 
-class UIRoot : public engine::SingleInstance<UIRoot> {
+class UIRoot : public engine::SingleInstance<UIRoot>, public PanelHost {
     GEMFALL_COMPONENT(UIRoot, engine::Component)
 public:
     engine::Ref<engine::Node> canvasNode;
@@ -35,9 +36,9 @@ public:
     // UIPanel copy is not drawn until its Start has run.
     // A copy that cannot be made reports (error, SYSTEM_ERROR) to the callback,
     // or to GameUtils::ErrorHandle without one. Registered as "Open" for Taskify.
-    void Open(PanelName name, StdCallback callback = {});
+    void Open(PanelName name, StdCallback callback = {}) override;
     // Destroys the open panel within the call; nothing when it is not open.
-    void Close(PanelName name);
+    void Close(PanelName name) override;
     // The first matching entry's template, or none.
     engine::Ref<engine::Node> GetTemplate(PanelName name) const;
     // The panel canvas's rectangle size; (0, 0) without a canvas rectangle.
@@ -49,6 +50,8 @@ public:
 
 protected:
     void Start() override;
+    // The game flow's panel host from its creation to its destruction, as its Instance() lives.
+    void OnLifecycle(bool created) override;
 
 private:
     // Opening order. A copy destroyed by anyone but Close reads as none and

@@ -589,13 +589,13 @@ TEST_F(GameLogicTest, WithoutTheHudAndThePanelHostTheFlowsWarnAndGoOn) {
     PlayedLevel(1, 10, 500);
     logic->GameOver();
     EXPECT_EQ(StoredState(), "REVIVE");
-    EXPECT_EQ(log.Count(engine::log::Level::Warning, "no UIRoot to open FAIL"), 1);
+    EXPECT_EQ(log.Count(engine::log::Level::Warning, "no panel host to open FAIL"), 1);
 
     UserData::Instance().SetLastSignInTime(engine::WallClock::NowUtcFileTime());
     logic->ExitGame();
     scene.RunFor(kSweep);
     EXPECT_EQ(Pieces(), 0);
-    EXPECT_EQ(log.Count(engine::log::Level::Warning, "no UIRoot to open MAIN"), 1);
+    EXPECT_EQ(log.Count(engine::log::Level::Warning, "no panel host to open MAIN"), 1);
     EXPECT_EQ(Calls("openRating"), 1);
 }
 

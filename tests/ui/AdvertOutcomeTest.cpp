@@ -8,7 +8,7 @@
 
 #include "../ui/MenuTestSupport.h"
 #include "native/Advert.h"
-#include "native/RewardedOutcome.h"
+#include "ui/RewardedOutcome.h"
 
 using namespace gemfall;
 using Offer = RewardedOutcome::Offer;

@@ -1,4 +1,4 @@
-#include "native/RewardedOutcome.h"
+#include "ui/RewardedOutcome.h"
 
 #include <any>
 #include <exception>
