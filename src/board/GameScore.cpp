@@ -34,6 +34,12 @@ InputMode CurrentMode(const engine::Component& self) {
 
 void GameScore::Start() { ResetRewardScore(); }
 
+std::int32_t GameScore::PayReviveBonus(std::int32_t pieces) {
+    if (!UserData::Instance().IsReviveMode() || pieces < REVIVE_BONUS_MIN_PIECES) return 0;
+    score = SaturatingAdd(score, REVIVE_BONUS);
+    return REVIVE_BONUS;
+}
+
 void GameScore::OnLifecycle(bool created) {
     SingleInstance::OnLifecycle(created);
     if (created)

@@ -44,6 +44,11 @@ public:
     void SetOneScoreGroup(const std::vector<BubbleSlotPtr>& group);
     // The pop-up of one piece; the points were added at the tap.
     void EliminateAddScore(int scoreGroupIdx, engine::Vec3 worldPosition) const override;
+    // In revive mode a group of REVIVE_BONUS_MIN_PIECES or more pieces pays REVIVE_BONUS on top of its
+    // points (the sum saturates); the bonus paid, 0 when none is due.
+    static constexpr std::int32_t REVIVE_BONUS = 100;
+    static constexpr std::int32_t REVIVE_BONUS_MIN_PIECES = 10;
+    std::int32_t PayReviveBonus(std::int32_t pieces);
     // The next level; the score carries over.
     void LevelUp();
     // A new game at level 1.

@@ -281,7 +281,16 @@ void UIPanelInGame::AddInfo(const ScoreGroup& scoreGroup) {
     if (!templateAddInfo || !addInfoNode) return;
     const auto copy = engine::Instantiate(templateAddInfo, addInfoNode);
     copy->SetActive(true);
-    if (const auto info = copy->GetComponent<TemplateAddInfo>()) info->OnInit(scoreGroup.bubbleCount, scoreGroup.GetScore());
+    if (const auto info = copy->GetComponent<TemplateAddInfo>()) {
+        info->SetEndHandler([weak = engine::WeakRef<UIPanelInGame>(engine::SelfRef(this))](const auto& badge) {
+            if (const auto hud = weak.Lock())
+                hud->AddInfoAniEnd(badge);
+            else
+                GameUtils::DestroyObject(badge);
+        });
+        info->SetScoreCounter(numScore);
+        info->OnInit(scoreGroup.bubbleCount, scoreGroup.GetScore());
+    }
     for (const auto& older : addInfoGroups)
         if (const auto info = older ? older->GetComponent<TemplateAddInfo>() : nullptr) info->AniSpeedUp();
     if (copy) addInfoGroups.push_back(copy);  // a badge without a clip is gone already
@@ -294,7 +303,15 @@ void UIPanelInGame::ShowComboAni(const std::vector<BubbleSlotPtr>& group) {
     const auto copy = engine::Instantiate(templateCombo, addInfoNode);
     copy->SetActive(true);
     copy->SetLocalPosition({0, -100, 0});
-    if (const auto combo = copy->GetComponent<Combo>()) combo->ShowComboSpr(static_cast<int>(group.size()));
+    if (const auto combo = copy->GetComponent<Combo>()) {
+        combo->SetEndHandler([weak = engine::WeakRef<UIPanelInGame>(engine::SelfRef(this))](const auto& badge) {
+            if (const auto hud = weak.Lock())
+                hud->ComboAniEnd(badge);
+            else
+                GameUtils::DestroyObject(badge);
+        });
+        combo->ShowComboSpr(static_cast<int>(group.size()));
+    }
     for (const auto& older : comboGroups)
         if (const auto combo = older ? older->GetComponent<Combo>() : nullptr) combo->AniSpeedUp();
     if (copy) comboGroups.push_back(copy);

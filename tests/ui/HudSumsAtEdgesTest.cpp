@@ -88,7 +88,7 @@ TEST_F(HudSumsAtEdgesTest, TheReviveBonusStopsTheScoreAtTheIntLimit) {
         SCOPED_TRACE(c.before);
         score->SetScore(c.before);
         const auto badge = Node::Create("AddInfo", scene.Root());
-        badge->AddComponent<TemplateAddInfo>()->OnInit(TemplateAddInfo::REVIVE_BONUS_MIN_PIECES, 500);
+        badge->AddComponent<TemplateAddInfo>()->OnInit(GameScore::REVIVE_BONUS_MIN_PIECES, 500);
         EXPECT_EQ(score->Score(), c.after);
     }
 }

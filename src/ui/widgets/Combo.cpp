@@ -6,7 +6,6 @@
 #include "services/Language.h"
 #include "services/LanguageSprite.h"
 #include "services/SoundManager.h"
-#include "ui/UIPanelInGame.h"
 
 namespace gemfall {
 
@@ -20,11 +19,11 @@ GEMFALL_REGISTER_COMPONENT(Combo)
 
 namespace {
 
-void Finish(const engine::WeakRef<engine::Node>& weak) {
+void Finish(const engine::WeakRef<engine::Node>& weak, const Combo::EndHandler& handler) {
     const auto node = weak.Lock();
     if (!node) return;
-    if (const auto hud = UIPanelInGame::Instance())
-        hud->ComboAniEnd(node);
+    if (handler)
+        handler(node);
     else
         GameUtils::DestroyObject(node);
 }
@@ -58,10 +57,10 @@ void Combo::ShowComboSpr(int count) {
     const engine::WeakRef<engine::Node> weak(GetNode());
     const auto ani = GetComponent<AniComponent>();
     if (!ani) {
-        Finish(weak);
+        Finish(weak, endHandler);
         return;
     }
-    ani->Play("Combo", [weak](const engine::Error&, int) { Finish(weak); });
+    ani->Play("Combo", [weak, handler = endHandler](const engine::Error&, int) { Finish(weak, handler); });
 }
 
 void Combo::AniSpeedUp() {

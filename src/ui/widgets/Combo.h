@@ -1,6 +1,7 @@
 #pragma once
 // The combo badge of a large group: one of five pictures by group size, a
-// cheer, its clip, then it removes itself through the HUD.
+// cheer, its clip, then it hands itself to whoever made it.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,16 @@ public:
     // 10-12 -> 2, 13-15 -> 3, 16+ -> 4; none below 6.
     static std::optional<size_t> SpriteIndex(int count) noexcept;
     // Nothing below 6 pieces; else shows its picture, cheers, plays "Combo",
-    // then hands itself to the HUD's ComboAniEnd (or removes itself without a HUD).
+    // then hands its node to the end handler (or destroys itself without one).
     void ShowComboSpr(int count);
+    // Who takes the badge when its clip has ended.
+    using EndHandler = std::function<void(const engine::Ref<engine::Node>& badge)>;
+    void SetEndHandler(EndHandler handler) { endHandler = std::move(handler); }
     // The badge's clip runs at four times its speed.
     void AniSpeedUp();
+
+private:
+    EndHandler endHandler;
 };
 
 }  // namespace gemfall

@@ -4,10 +4,7 @@
 
 #include "anim/AniComponent.h"
 #include "board/GameScore.h"
-#include "common/Saturating.h"
 #include "services/GameUtils.h"
-#include "services/UserData.h"
-#include "ui/UIPanelInGame.h"
 #include "ui/widgets/NumChange.h"
 
 namespace gemfall {
@@ -23,11 +20,11 @@ GEMFALL_REGISTER_COMPONENT(TemplateAddInfo)
 
 namespace {
 
-void Finish(const engine::WeakRef<engine::Node>& weak) {
+void Finish(const engine::WeakRef<engine::Node>& weak, const TemplateAddInfo::EndHandler& handler) {
     const auto node = weak.Lock();
     if (!node) return;
-    if (const auto hud = UIPanelInGame::Instance())
-        hud->AddInfoAniEnd(node);
+    if (handler)
+        handler(node);
     else
         GameUtils::DestroyObject(node);
 }
@@ -39,12 +36,11 @@ void TemplateAddInfo::OnInit(int starNum, int addScore) {
     if (AddScoreText) AddScoreText->SetText(std::to_string(addScore));
     if (ExtraAddScoreText) ExtraAddScoreText->GetNode()->SetActive(false);
 
-    if (UserData::Instance().IsReviveMode() && starNum >= REVIVE_BONUS_MIN_PIECES) {
-        if (const auto score = GameScore::Instance()) score->SetScore(SaturatingAdd(score->Score(), REVIVE_BONUS));
-        if (const auto hud = UIPanelInGame::Instance())
-            if (const auto counter = hud->ScoreCounter()) counter->ChangeValue(REVIVE_BONUS, 1.0f);
+    const auto score = GameScore::Instance();
+    if (const int bonus = score ? score->PayReviveBonus(starNum) : 0; bonus > 0) {
+        if (scoreCounter) scoreCounter->ChangeValue(bonus, 1.0f);
         if (ExtraAddScoreText) {
-            ExtraAddScoreText->SetText("+" + std::to_string(REVIVE_BONUS));
+            ExtraAddScoreText->SetText("+" + std::to_string(bonus));
             ExtraAddScoreText->GetNode()->SetActive(true);
         }
     }
@@ -53,10 +49,11 @@ void TemplateAddInfo::OnInit(int starNum, int addScore) {
     const engine::WeakRef<engine::Node> weak(GetNode());
     const auto ani = GetComponent<AniComponent>();
     if (!ani) {
-        Finish(weak);
+        Finish(weak, endHandler);
         return;
     }
-    ani->Play("TemplateAddInfoTimeline", [weak](const engine::Error&, int) { Finish(weak); });
+    ani->Play("TemplateAddInfoTimeline",
+              [weak, handler = endHandler](const engine::Error&, int) { Finish(weak, handler); });
 }
 
 void TemplateAddInfo::AniSpeedUp() {

@@ -1,7 +1,10 @@
 #pragma once
 // The badge of one eliminated group: its piece count and points. In revive
-// mode a group of ten or more also pays a bonus, shown on an extra line. The
-// badge removes itself through the HUD when its clip ends.
+// mode a group of ten or more also pays a bonus (GameScore::PayReviveBonus),
+// shown on an extra line. The badge hands itself to whoever made it when its
+// clip ends.
+#include <functional>
+
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -9,21 +12,29 @@
 
 namespace gemfall {
 
+class NumChange;
+
 class TemplateAddInfo : public engine::Component {
     GEMFALL_COMPONENT(TemplateAddInfo, engine::Component)
 public:
-    static constexpr int REVIVE_BONUS = 100;
-    static constexpr int REVIVE_BONUS_MIN_PIECES = 10;
 
     engine::Ref<engine::Text> StarNumText;
     engine::Ref<engine::Text> AddScoreText;
     engine::Ref<engine::Text> ExtraAddScoreText;
 
-    // Fills the badge, pays the revive bonus when due, plays "TemplateAddInfoTimeline",
-    // then hands itself to the HUD's AddInfoAniEnd (or removes itself without a HUD).
+    // Fills the badge, pays the revive bonus when due (counted up on the score counter), plays
+    // "TemplateAddInfoTimeline", then hands its node to the end handler (or destroys itself without one).
     void OnInit(int starNum, int addScore);
+    // Who takes the badge when its clip has ended, and the counter that shows a bonus; set before OnInit.
+    using EndHandler = std::function<void(const engine::Ref<engine::Node>& badge)>;
+    void SetEndHandler(EndHandler handler) { endHandler = std::move(handler); }
+    void SetScoreCounter(engine::Ref<NumChange> counter) { scoreCounter = std::move(counter); }
     // The badge's clip runs at double speed.
     void AniSpeedUp();
+
+private:
+    EndHandler endHandler;
+    engine::Ref<NumChange> scoreCounter;
 };
 
 }  // namespace gemfall
