@@ -1,5 +1,6 @@
 #pragma once
-// The component registry: each component type's name, factory, fields (typed
+// Registering component types: the builder that fills a type's entry in the
+// registry (platform/core/TypeInfo.h) with its name, factory, fields (typed
 // setters from JSON, copying for template copies) and named methods (button
 // handlers, timeline events, the task adapter's table).
 //
@@ -28,64 +29,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
+#include "platform/core/TypeInfo.h"
 
 namespace engine {
-
-using ArgList = std::vector<std::any>;
-
-// An argument that does not fit the parameter it is passed for.
-class ArgumentTypeError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
-class LoadContext;   // resolves references while a prefab is read (PrefabLoader.h)
-class CloneContext;  // maps nodes of a template to their copies (Instantiate.h)
-
-struct FieldInfo {
-    std::string name;
-    // Sets the field from its JSON value; throws with a reason on bad input.
-    std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
-    // Copies the field from the template's component to its copy, mapping
-    // references into the copied subtree.
-    std::function<void(Component& dst, const Component& src, const CloneContext&)> copy;
-    // For fields that hold other objects (references, prefabs, lists of them):
-    // drops what they hold when the component is destroyed, so references
-    // between dead components never keep each other alive. Empty otherwise.
-    std::function<void(Component&)> release;
-};
-
-struct MethodInfo {
-    std::string name;
-    size_t arity = 0;
-    // Calls the method with exactly `arity` arguments converted to its
-    // parameter types; throws ArgumentTypeError on a mismatch.
-    std::function<void(Component&, ArgList&)> invoke;
-};
-
-struct TypeInfo {
-    std::string name;
-    const TypeInfo* base = nullptr;
-    std::function<std::shared_ptr<Component>()> create;  // empty for abstract types
-    std::vector<FieldInfo> fields;
-    std::vector<MethodInfo> methods;
-
-    // Searches this type, then its bases.
-    const FieldInfo* FindField(std::string_view n) const;
-    const MethodInfo* FindMethod(std::string_view n) const;
-    bool IsA(const TypeInfo* other) const;
-};
-
-class Registry {
-public:
-    static Registry& Instance();
-    const TypeInfo* Find(std::string_view name) const;
-    std::vector<const TypeInfo*> All() const;
-    TypeInfo& Add(std::string name);
-
-private:
-    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
-};
 
 // Conversions from an argument value to a parameter type: exact type, or a
 // number to another number or enumeration, or a C string to std::string.

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/async/Error.h"
-#include "platform/content/Registry.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/core/Scene.h"
 #include "platform/util/Log.h"
 
