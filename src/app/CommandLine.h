@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "native/AdvertSettings.h"
+#include "native/desktop/AdvertSettings.h"
 
 namespace gemfall::app {
 

@@ -7,7 +7,7 @@
 #include "anim/AniComponent.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/null/NullAudioBackend.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/core/Scene.h"

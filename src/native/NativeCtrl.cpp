@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "native/Advert.h"
-#include "native/DesktopNative.h"
+#include "native/desktop/DesktopNative.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/storage/DataDir.h"
 #include "platform/util/Log.h"

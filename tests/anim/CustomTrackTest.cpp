@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../platform/UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
 #include "anim/ShaderHighLightTrack.h"
 #include "anim/UIImageTrack.h"
 #include "platform/core/Scene.h"

@@ -10,7 +10,7 @@
 
 #include "app/GameApp.h"
 #include "board/GameLevelInfo.h"
-#include "platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/content/Resources.h"
 #include "platform/storage/DataDir.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/HeadlessRunner.h"
 #include "common/RecordLimits.h"
-#include "native/AdvertSettings.h"
-#include "platform/ScratchEnvironment.h"
+#include "native/desktop/AdvertSettings.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/app/Screen.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/content/Resources.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
-#include "native/AdvertSettings.h"
+#include "native/desktop/AdvertSettings.h"
 #include "platform/app/Screen.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/content/Resources.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "EndToEndSupport.h"
-#include "native/AdvertSettings.h"
-#include "platform/ScratchEnvironment.h"
+#include "native/desktop/AdvertSettings.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/util/Json.h"
 
 namespace {

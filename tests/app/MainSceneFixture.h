@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/app/Screen.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/content/Resources.h"

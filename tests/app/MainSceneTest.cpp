@@ -15,7 +15,7 @@
 #include "scenery/ParticleManager.h"
 #include "app/HeadlessRunner.h"
 #include "board/Game.h"
-#include "native/DesktopNative.h"
+#include "native/desktop/DesktopNative.h"
 #include "native/NativeCtrl.h"
 #include "platform/app/Screen.h"
 #include "platform/content/PrefabLoader.h"

@@ -12,7 +12,7 @@
 
 #include "EndToEndSupport.h"
 #include "common/Types.h"
-#include "platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/util/Json.h"
 #include "services/JsonUtil.h"
 

@@ -15,7 +15,7 @@
 #include "piece/Bubble.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/null/NullAudioBackend.h"
 #include "platform/time/Time.h"
 #include "services/SoundManager.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "native/NativeBackend.h"
 #include "native/NativeCtrl.h"
 #include "platform/core/MainThreadQueue.h"

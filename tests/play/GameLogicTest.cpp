@@ -23,7 +23,7 @@
 #include "native/NativeCtrl.h"
 #include "native/NativeTestSupport.h"
 #include "piece/Bubble.h"
-#include "platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/content/Instantiate.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/storage/DataDir.h"

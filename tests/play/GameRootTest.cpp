@@ -15,7 +15,7 @@
 #include "board/GameLevelInfo.h"
 #include "board/GameScore.h"
 #include "native/NativeTestSupport.h"
-#include "platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/content/Resources.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "RecordTestSupport.h"
 #include "board/GameLevelInfo.h"
 #include "platform/content/Resources.h"

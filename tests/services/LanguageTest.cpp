@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "../platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/null/NullAudioBackend.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../platform/ScratchEnvironment.h"
+#include "support/ScratchEnvironment.h"
 #include "common/Types.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/util/Log.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
 #include "app/HeadlessRunner.h"
 #include "app/MainSceneFixture.h"
 #include "board/GameScore.h"

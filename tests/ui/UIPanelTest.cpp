@@ -3,7 +3,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/null/NullAudioBackend.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "services/SoundManager.h"

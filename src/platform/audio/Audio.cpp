@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/null/NullAudioBackend.h"
 #include "platform/content/Resources.h"
 #include "platform/util/Log.h"
 
