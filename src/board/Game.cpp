@@ -213,9 +213,9 @@ bool Game::AllPiecesAtRest() const {
 void Game::OnLifecycle(bool created) {
     SingleInstance::OnLifecycle(created);
     if (created)
-        RegisterRecordSource();
+        GameRecordSource::Register();
     else
-        UnregisterRecordSource();
+        GameRecordSource::Unregister();
 }
 
 std::optional<GameRecordSource::Snapshot> Game::RecordSnapshot() const {

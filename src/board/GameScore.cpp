@@ -43,9 +43,9 @@ std::int32_t GameScore::PayReviveBonus(std::int32_t pieces) {
 void GameScore::OnLifecycle(bool created) {
     SingleInstance::OnLifecycle(created);
     if (created)
-        RegisterScoring();
+        PieceScoring::Register();
     else
-        UnregisterScoring();
+        PieceScoring::Unregister();
 }
 
 std::int32_t GameScore::TargetOf(std::int32_t level) { return GameLevelInfo::Instance().GetGameLevelInfo(level); }

@@ -9,14 +9,12 @@
 #include "board/ScoreGroup.h"
 #include "platform/async/Task.h"
 #include "platform/core/Math.h"
+#include "platform/core/Registered.h"
 
 namespace gemfall {
 
-class InGameHud {
+class InGameHud : public engine::Registered<InGameHud> {
 public:
-    // The open HUD, or none.
-    static InGameHud* Current() noexcept { return current; }
-
     // Per-piece score pop-up flying from a world point to the score label.
     virtual void AddScore(int score, engine::Vec3 worldPosition) = 0;
     // The badge of one scored group.
@@ -46,20 +44,8 @@ public:
     virtual engine::Task<> GameExitAni() = 0;
 
 protected:
-    InGameHud() = default;
-    ~InGameHud() {
-        if (current == this) current = nullptr;
-    }
-    InGameHud(const InGameHud&) = delete;
-    InGameHud& operator=(const InGameHud&) = delete;
     // The implementation registers when it opens and unregisters when it closes.
-    void RegisterHud() noexcept { current = this; }
-    void UnregisterHud() noexcept {
-        if (current == this) current = nullptr;
-    }
-
-private:
-    static inline InGameHud* current = nullptr;
+    ~InGameHud() = default;
 };
 
 }  // namespace gemfall

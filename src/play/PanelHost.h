@@ -4,32 +4,20 @@
 // flow carries on without one (board tools and tests without panels), with a
 // warning, and an awaited opening completes at once.
 #include "common/Types.h"
+#include "platform/core/Registered.h"
 #include "services/StdCallback.h"
 
 namespace gemfall {
 
-class PanelHost {
+class PanelHost : public engine::Registered<PanelHost> {
 public:
-    // The registered host, or none.
-    static PanelHost* Current() noexcept { return current; }
-
     // Creates the panel unless it is open; `callback` (when given) fires once, when the panel has started.
     virtual void Open(PanelName name, StdCallback callback) = 0;
     // Destroys the open panel; nothing when it is not open.
     virtual void Close(PanelName name) = 0;
 
 protected:
-    PanelHost() = default;
-    ~PanelHost() { UnregisterHost(); }
-    PanelHost(const PanelHost&) = delete;
-    PanelHost& operator=(const PanelHost&) = delete;
-    void RegisterHost() noexcept { current = this; }
-    void UnregisterHost() noexcept {
-        if (current == this) current = nullptr;
-    }
-
-private:
-    static inline PanelHost* current = nullptr;
+    ~PanelHost() = default;
 };
 
 }  // namespace gemfall

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "common/BubbleInfo.h"
+#include "platform/core/Registered.h"
 
 namespace gemfall {
 
-class GameRecordSource {
+class GameRecordSource : public engine::Registered<GameRecordSource> {
 public:
     struct Snapshot {
         std::int32_t startScore = 0;
@@ -22,24 +23,11 @@ public:
         bool hasMove = false;
     };
 
-    // The registered source, or none.
-    static const GameRecordSource* Current() noexcept { return current; }
-
     // The game's fields; none while no game is played (the board swept away for the menu).
     virtual std::optional<Snapshot> RecordSnapshot() const = 0;
 
 protected:
-    GameRecordSource() = default;
-    ~GameRecordSource() { UnregisterRecordSource(); }
-    GameRecordSource(const GameRecordSource&) = delete;
-    GameRecordSource& operator=(const GameRecordSource&) = delete;
-    void RegisterRecordSource() noexcept { current = this; }
-    void UnregisterRecordSource() noexcept {
-        if (current == this) current = nullptr;
-    }
-
-private:
-    static inline const GameRecordSource* current = nullptr;
+    ~GameRecordSource() = default;
 };
 
 }  // namespace gemfall

@@ -27,8 +27,8 @@ namespace gemfall::tools {
 // would open, and transfers the reward at once as the HUD's count-up would.
 class BoardSession::Hud final : public InGameHud {
 public:
-    explicit Hud(BoardSession& s) : session(s) { RegisterHud(); }
-    ~Hud() { UnregisterHud(); }
+    explicit Hud(BoardSession& s) : session(s) { Register(); }
+    ~Hud() { Unregister(); }
 
     std::optional<Cells> levelEndBoard;
     std::optional<int> levelEndTotal;

@@ -178,7 +178,7 @@ bool UIPanelInGame::IsVideoLevel(int level, int round) noexcept {
 
 void UIPanelInGame::Awake() {
     UIPanel::Awake();
-    RegisterHud();
+    Register();
     if (const auto root = UIRoot::Instance())
         if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetSizeDelta(root->GetPanelCanvasSize());
     pauseBtnStartPos = LocalPos(pauseBtn);
@@ -202,7 +202,7 @@ void UIPanelInGame::Update() { RefreshScoreBar(); }
 
 void UIPanelInGame::OnDestroy() {
     Events::Off(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
-    UnregisterHud();
+    Unregister();
     UIPanel::OnDestroy();
 }
 
@@ -277,17 +277,22 @@ void UIPanelInGame::AddScore(int score, engine::Vec3 worldPosition) {
     seq->SetLink(copy);
 }
 
+BadgeEndHandler UIPanelInGame::BadgeEndOf(void (UIPanelInGame::*listed)(const engine::Ref<engine::Node>&)) {
+    // Weak: a badge outliving the HUD removes itself.
+    return [weak = engine::WeakRef<UIPanelInGame>(engine::SelfRef(this)), listed](const auto& badge) {
+        if (const auto hud = weak.Lock())
+            (hud.Get()->*listed)(badge);
+        else
+            GameUtils::DestroyObject(badge);
+    };
+}
+
 void UIPanelInGame::AddInfo(const ScoreGroup& scoreGroup) {
     if (!templateAddInfo || !addInfoNode) return;
     const auto copy = engine::Instantiate(templateAddInfo, addInfoNode);
     copy->SetActive(true);
     if (const auto info = copy->GetComponent<TemplateAddInfo>()) {
-        info->SetEndHandler([weak = engine::WeakRef<UIPanelInGame>(engine::SelfRef(this))](const auto& badge) {
-            if (const auto hud = weak.Lock())
-                hud->AddInfoAniEnd(badge);
-            else
-                GameUtils::DestroyObject(badge);
-        });
+        info->SetEndHandler(BadgeEndOf(&UIPanelInGame::AddInfoAniEnd));
         info->SetScoreCounter(numScore);
         info->OnInit(scoreGroup.bubbleCount, scoreGroup.GetScore());
     }
@@ -304,12 +309,7 @@ void UIPanelInGame::ShowComboAni(const std::vector<BubbleSlotPtr>& group) {
     copy->SetActive(true);
     copy->SetLocalPosition({0, -100, 0});
     if (const auto combo = copy->GetComponent<Combo>()) {
-        combo->SetEndHandler([weak = engine::WeakRef<UIPanelInGame>(engine::SelfRef(this))](const auto& badge) {
-            if (const auto hud = weak.Lock())
-                hud->ComboAniEnd(badge);
-            else
-                GameUtils::DestroyObject(badge);
-        });
+        combo->SetEndHandler(BadgeEndOf(&UIPanelInGame::ComboAniEnd));
         combo->ShowComboSpr(static_cast<int>(group.size()));
     }
     for (const auto& older : comboGroups)

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "services/EventFunc.h"
 #include "ui/UIPanel.h"
+#include "ui/widgets/BadgeEnd.h"
 
 namespace gemfall {
 
@@ -138,6 +139,8 @@ private:
     void SetItemButtonsInteractable(bool on);
     void SetItemButtonsActive(bool on);
     void RefreshScoreBar();
+    // A badge's end handler: the badge goes to `listed` while this HUD lives.
+    BadgeEndHandler BadgeEndOf(void (UIPanelInGame::*listed)(const engine::Ref<engine::Node>&));
 
     std::vector<engine::Ref<engine::Node>> comboGroups;
     std::vector<engine::Ref<engine::Node>> addInfoGroups;

@@ -32,9 +32,9 @@ void UIRoot::Start() {
 void UIRoot::OnLifecycle(bool created) {
     SingleInstance::OnLifecycle(created);
     if (created)
-        RegisterHost();
+        PanelHost::Register();
     else
-        UnregisterHost();
+        PanelHost::Unregister();
 }
 
 void UIRoot::Open(PanelName name, StdCallback callback) {

@@ -13,8 +13,8 @@ namespace gemfall::test {
 
 class RecordingHud final : public InGameHud {
 public:
-    RecordingHud() { RegisterHud(); }
-    ~RecordingHud() { UnregisterHud(); }
+    RecordingHud() { Register(); }
+    ~RecordingHud() { Unregister(); }
 
     struct Popup {
         int score;

@@ -17,19 +17,6 @@ void Combo::Reflect(engine::TypeBuilder<Combo>& t) {
 }
 GEMFALL_REGISTER_COMPONENT(Combo)
 
-namespace {
-
-void Finish(const engine::WeakRef<engine::Node>& weak, const Combo::EndHandler& handler) {
-    const auto node = weak.Lock();
-    if (!node) return;
-    if (handler)
-        handler(node);
-    else
-        GameUtils::DestroyObject(node);
-}
-
-}  // namespace
-
 std::optional<size_t> Combo::SpriteIndex(int count) noexcept {
     if (count < MIN_COUNT) return std::nullopt;
     if (count <= 7) return 0;
@@ -57,10 +44,10 @@ void Combo::ShowComboSpr(int count) {
     const engine::WeakRef<engine::Node> weak(GetNode());
     const auto ani = GetComponent<AniComponent>();
     if (!ani) {
-        Finish(weak, endHandler);
+        EndBadge(weak, endHandler);
         return;
     }
-    ani->Play("Combo", [weak, handler = endHandler](const engine::Error&, int) { Finish(weak, handler); });
+    ani->Play("Combo", [weak, handler = endHandler](const engine::Error&, int) { EndBadge(weak, handler); });
 }
 
 void Combo::AniSpeedUp() {

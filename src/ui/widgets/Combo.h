@@ -1,11 +1,11 @@
 #pragma once
 // The combo badge of a large group: one of five pictures by group size, a
 // cheer, its clip, then it hands itself to whoever made it.
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/content/Registry.h"
+#include "ui/widgets/BadgeEnd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
@@ -28,7 +28,7 @@ public:
     // then hands its node to the end handler (or destroys itself without one).
     void ShowComboSpr(int count);
     // Who takes the badge when its clip has ended.
-    using EndHandler = std::function<void(const engine::Ref<engine::Node>& badge)>;
+    using EndHandler = BadgeEndHandler;
     void SetEndHandler(EndHandler handler) { endHandler = std::move(handler); }
     // The badge's clip runs at four times its speed.
     void AniSpeedUp();

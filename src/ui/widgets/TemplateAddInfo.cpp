@@ -18,19 +18,6 @@ void TemplateAddInfo::Reflect(engine::TypeBuilder<TemplateAddInfo>& t) {
 }
 GEMFALL_REGISTER_COMPONENT(TemplateAddInfo)
 
-namespace {
-
-void Finish(const engine::WeakRef<engine::Node>& weak, const TemplateAddInfo::EndHandler& handler) {
-    const auto node = weak.Lock();
-    if (!node) return;
-    if (handler)
-        handler(node);
-    else
-        GameUtils::DestroyObject(node);
-}
-
-}  // namespace
-
 void TemplateAddInfo::OnInit(int starNum, int addScore) {
     if (StarNumText) StarNumText->SetText(std::to_string(starNum));
     if (AddScoreText) AddScoreText->SetText(std::to_string(addScore));
@@ -49,11 +36,11 @@ void TemplateAddInfo::OnInit(int starNum, int addScore) {
     const engine::WeakRef<engine::Node> weak(GetNode());
     const auto ani = GetComponent<AniComponent>();
     if (!ani) {
-        Finish(weak, endHandler);
+        EndBadge(weak, endHandler);
         return;
     }
     ani->Play("TemplateAddInfoTimeline",
-              [weak, handler = endHandler](const engine::Error&, int) { Finish(weak, handler); });
+              [weak, handler = endHandler](const engine::Error&, int) { EndBadge(weak, handler); });
 }
 
 void TemplateAddInfo::AniSpeedUp() {

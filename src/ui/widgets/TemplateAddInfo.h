@@ -3,9 +3,9 @@
 // mode a group of ten or more also pays a bonus (GameScore::PayReviveBonus),
 // shown on an extra line. The badge hands itself to whoever made it when its
 // clip ends.
-#include <functional>
 
 #include "platform/content/Registry.h"
+#include "ui/widgets/BadgeEnd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
@@ -26,7 +26,7 @@ public:
     // "TemplateAddInfoTimeline", then hands its node to the end handler (or destroys itself without one).
     void OnInit(int starNum, int addScore);
     // Who takes the badge when its clip has ended, and the counter that shows a bonus; set before OnInit.
-    using EndHandler = std::function<void(const engine::Ref<engine::Node>& badge)>;
+    using EndHandler = BadgeEndHandler;
     void SetEndHandler(EndHandler handler) { endHandler = std::move(handler); }
     void SetScoreCounter(engine::Ref<NumChange> counter) { scoreCounter = std::move(counter); }
     // The badge's clip runs at double speed.
