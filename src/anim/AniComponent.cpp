@@ -36,6 +36,26 @@ void AniComponent::Play(std::string assetName, StdCallback callback) {
     PlayAsset(assetName, engine::WrapMode::None, std::move(callback), std::nullopt);
 }
 
+engine::Task<> AniComponent::PlayAsync(std::string assetName, float speed) {
+    auto pending = engine::MakePending<void>();
+    StdCallback done = [completer = std::move(pending.completer)](const engine::Error&, int) {
+        // A local copy: the resumed flow may destroy this callback.
+        auto c = completer;
+        c.SetResult();
+    };
+    if (speed == 1.0f)
+        Play(std::move(assetName), std::move(done));
+    else
+        PlayWithSpeed(std::move(assetName), speed, std::move(done));
+    return std::move(pending.task);
+}
+
+engine::Task<> AniComponent::PlayAsync(const engine::Ref<engine::Node>& node, std::string assetName, float speed) {
+    const auto player = node ? node->GetComponent<AniComponent>() : nullptr;
+    if (!player) return engine::CompletedTask();
+    return player->PlayAsync(std::move(assetName), speed);
+}
+
 void AniComponent::PlayWithSpeed(std::string assetName, float speed, StdCallback callback) {
     PlayAsset(assetName, engine::WrapMode::None, std::move(callback), speed);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/async/Task.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 #include "platform/timeline/Director.h"
@@ -46,6 +47,11 @@ public:
     void Play(std::string assetName, StdCallback callback);
     // As Play, then sets the run's speed (1 = authored).
     void PlayWithSpeed(std::string assetName, float speed, StdCallback callback);
+    // Plays the clip (at `speed`) and completes when it reports, whatever it reports: its end, a stop, or an
+    // unknown name at once. The one way to play a clip and await it.
+    engine::Task<> PlayAsync(std::string assetName, float speed = 1.0f);
+    // PlayAsync on the player of `node`; completes at once when there is none.
+    static engine::Task<> PlayAsync(const engine::Ref<engine::Node>& node, std::string assetName, float speed = 1.0f);
     // As Play, with `mode` instead of None.
     void PlayWithWrapMode(std::string assetName, engine::WrapMode mode, StdCallback callback);
     // Stops the player (the run's end signal is delivered first), then calls

@@ -114,17 +114,7 @@ void Bubble::SetBlocker(bool active) {
 
 engine::Ref<AniComponent> Bubble::Player() const { return GetComponent<AniComponent>(); }
 
-engine::Task<> Bubble::PlayClip(const char* clip) {
-    const auto player = Player();
-    if (!player) return engine::CompletedTask();
-    auto pending = engine::MakePending<void>();
-    // Any result ends the wait: a missing clip or a stop is as final as the run's end.
-    player->Play(clip, [completer = std::move(pending.completer)](const engine::Error&, int) {
-        auto c = completer;
-        c.SetResult();
-    });
-    return std::move(pending.task);
-}
+engine::Task<> Bubble::PlayClip(const char* clip) { return AniComponent::PlayAsync(GetNode(), clip); }
 
 void Bubble::Eliminate(float delay, StdCallback callback) {
     if (bubbleState == BubbleState::ELIMINATE) {

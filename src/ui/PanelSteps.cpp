@@ -34,12 +34,6 @@ void ShowRewards(std::vector<AwardInfo> rows) {
     tips->Open(TipsName::REWARD, std::move(args));
 }
 
-engine::Task<int> PlayClip(const engine::Ref<engine::Node>& node, const std::string& clip) {
-    const auto ani = node ? node->GetComponent<AniComponent>() : nullptr;
-    engine::ArgList args{clip};
-    return GameUtils::Taskify(engine::TypeOf<AniComponent>(), "Play", ani, std::move(args));
-}
-
 // The sound comes first, so it is heard when sounds are being turned off and not when turned on.
 void FlipMusic() {
     PlayButtonSound();

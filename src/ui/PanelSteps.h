@@ -33,8 +33,5 @@ void FlipSoundEffects();
 void PlayButtonSound();
 // The reward popup listing `rows` in order, when there is a tips host.
 void ShowRewards(std::vector<AwardInfo> rows);
-// Plays `clip` on the AniComponent of `node` and completes with its result;
-// fails at once when there is no node or player.
-engine::Task<int> PlayClip(const engine::Ref<engine::Node>& node, const std::string& clip);
 
 }  // namespace gemfall::panel_steps

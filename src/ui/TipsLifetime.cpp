@@ -1,5 +1,6 @@
 #include "ui/TipsLifetime.h"
 
+#include "anim/AniComponent.h"
 #include "platform/async/Task.h"
 #include "services/GameUtils.h"
 #include "ui/PanelSteps.h"
@@ -11,7 +12,7 @@ namespace {
 // Weak: a popup removed by someone else meanwhile is simply gone.
 engine::Task<> Run(engine::WeakRef<engine::Node> weak) {
     try {
-        co_await panel_steps::PlayClip(weak.Lock(), "AdvTimeline");
+        co_await AniComponent::PlayAsync(weak.Lock(), "AdvTimeline");
     } catch (...) {
         // Left on screen, a notice would cover the game for good.
         GameUtils::ErrorHandle(engine::Error::Current());

@@ -64,7 +64,7 @@ void GrantWithNextLevel(const std::vector<AwardInfo>& awards) {
 
 // Both buttons leave the same way: the next level is laid before the panel goes.
 engine::Task<> Leave(engine::WeakRef<engine::Node> panel) {
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     if (const auto logic = GameLogic::Instance()) logic->NextGame();
     if (const auto root = UIRoot::Instance()) root->Close(PanelName::AWARD);
 }

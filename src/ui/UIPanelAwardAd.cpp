@@ -27,7 +27,7 @@ GEMFALL_REGISTER_COMPONENT(UIPanelAwardAd)
 namespace {
 
 engine::Task<> Leave(engine::WeakRef<engine::Node> panel) {
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     if (const auto root = UIRoot::Instance()) root->Close(PanelName::AWARD_AD);
 }
 

@@ -49,7 +49,7 @@ engine::Task<> Collect(engine::WeakRef<engine::Node> panel, AwardInfo award) {
     Events::Emit(Events::EVENT_REFRESH_STAR_NUM, &none);
     JsonUtil::Instance().Save(DATA::USER);
     panel_steps::ShowRewards({award});
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     LoseAndClose();
 }
 
@@ -58,7 +58,7 @@ engine::Task<> CollectDouble(engine::WeakRef<engine::Node> panel, AwardInfo awar
     const int status = co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_GAME_END_DOUBLE));
     if (!RewardedOutcome::Of(status).ShowNotice()) co_return;
     UserData::Instance().AddStarNum(award.num);
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     LoseAndClose();
     award.num = SaturatingMul(award.num, 2);
     panel_steps::ShowRewards({award});

@@ -58,7 +58,7 @@ engine::Task<> FreeRevive(engine::WeakRef<engine::Node> panel) {
     panel_steps::PlayButtonSound();
     const int status = co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_FAIL_REVIVE));
     if (!RewardedOutcome::Of(status, RewardedOutcome::Offer::REVIVE).ShowNotice()) co_return;
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     CloseFail();
     Revive();
 }
@@ -70,7 +70,7 @@ engine::Task<> StarsForVideo(engine::WeakRef<engine::Node> node, engine::WeakRef
     const int status = co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_FAIL_GET_STAR));
     if (!RewardedOutcome::Of(status).ShowNotice()) co_return;
     UserData::Instance().AddStarNum(UIPanelFail::VIDEO_STAR_NUM);
-    co_await panel_steps::PlayClip(node.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(node.Lock(), "PanelExit");
     const auto panel = weak.Lock();
     if (!panel) co_return;
     if (panel->reviveBtn) panel->reviveBtn->SetInteractable(panel->CheckReviveGold());
@@ -79,7 +79,7 @@ engine::Task<> StarsForVideo(engine::WeakRef<engine::Node> node, engine::WeakRef
 
 engine::Task<> GiveUp(engine::WeakRef<engine::Node> panel) {
     panel_steps::PlayButtonSound();
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     CloseFail();
     // The end panel ends the game (state NONE) in the save that grants its stars: saved here, a frame
     // before, a stop in between would lose the stars.

@@ -118,22 +118,6 @@ std::shared_ptr<engine::Tween> MoveTween(const engine::Ref<engine::Node>& node, 
     return engine::tween::MoveLocal(node, {to.x, to.y, node->LocalPosition().z}, duration);
 }
 
-// Plays `clip` on the node's player and completes when it reports, whatever it
-// reports (a missing clip lets the caller go on at once); at once without a player.
-engine::Task<> PlayClip(const engine::Ref<engine::Node>& node, std::string clip, std::optional<float> speed = {}) {
-    const auto ani = node ? node->GetComponent<AniComponent>() : nullptr;
-    if (!ani) return engine::CompletedTask();
-    auto pending = engine::MakePending<void>();
-    StdCallback done = [completer = std::move(pending.completer)](const engine::Error&, int) {
-        auto c = completer;
-        c.SetResult();
-    };
-    if (speed)
-        ani->PlayWithSpeed(std::move(clip), *speed, std::move(done));
-    else
-        ani->Play(std::move(clip), std::move(done));
-    return std::move(pending.task);
-}
 
 // The canvas the pop-ups and the hand are placed on: UIRoot's, else the one this panel sits on.
 engine::Ref<engine::RectTransform> PlacementCanvas(const engine::Node& panel) {
@@ -236,7 +220,7 @@ engine::Task<> UIPanelInGame::NewGameAni() {
     SetShown(winAniNode, false);
     if (videoNode) GameUtils::DestroyObject(videoNode);
     videoNode = nullptr;
-    return PlayClip(GetNode(), "GameStartTimeline");
+    return AniComponent::PlayAsync(GetNode(), "GameStartTimeline");
 }
 
 void UIPanelInGame::ShowVideoBtn() {
@@ -337,7 +321,7 @@ engine::Task<> UIPanelInGame::ReduceRewardScore() {
     SetShown(passInfo, true);
     if (const auto score = GameScore::Instance(); score && numPassInfoRewardScore)
         numPassInfoRewardScore->SetStartNum(score->RewardScore());
-    return PlayClip(GetNode(), "ReduceRewardTimeline");
+    return AniComponent::PlayAsync(GetNode(), "ReduceRewardTimeline");
 }
 
 engine::Task<> UIPanelInGame::AddRewardScore() {
@@ -368,15 +352,15 @@ engine::Task<> UIPanelInGame::AddRewardScore() {
     co_await GameUtils::TaskifySequence(seq);
 }
 
-engine::Task<> UIPanelInGame::ResidueLayBlinkAni() { return PlayClip(residueLayNode, "ResidueLayBlinkTimeline"); }
+engine::Task<> UIPanelInGame::ResidueLayBlinkAni() { return AniComponent::PlayAsync(residueLayNode, "ResidueLayBlinkTimeline"); }
 
 engine::Task<> UIPanelInGame::WinAni() {
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::WIN);
     SetShown(winAniNode, true);
-    return PlayClip(winAniNode, "WinAniTimeline", 2.0f);
+    return AniComponent::PlayAsync(winAniNode, "WinAniTimeline", 2.0f);
 }
 
-engine::Task<> UIPanelInGame::GameExitAni() { return PlayClip(GetNode(), "GameExitTimeline"); }
+engine::Task<> UIPanelInGame::GameExitAni() { return AniComponent::PlayAsync(GetNode(), "GameExitTimeline"); }
 
 void UIPanelInGame::LoseAni() {
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::LOSE);
@@ -389,7 +373,7 @@ void UIPanelInGame::LoseAni() {
         co_await std::move(clip);
         if (const auto node = blocker.Lock()) node->SetActive(false);
         if (const auto logic = GameLogic::Instance()) logic->ExitGame();
-    }(PlayClip(loseBlockerNode, "LoseAniTimeline"), loseBlockerNode));
+    }(AniComponent::PlayAsync(loseBlockerNode, "LoseAniTimeline"), loseBlockerNode));
 }
 
 void UIPanelInGame::OnClickPause() {

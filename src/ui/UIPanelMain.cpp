@@ -65,7 +65,7 @@ engine::Task<int> BackgroundChangeToGame(const engine::Ref<engine::Node>& from) 
 }
 
 // Started before the first wait: after it the steps touch no member of the panel, which Close destroys.
-engine::Task<> LeaveForGame(engine::Task<int> background, engine::Task<int> clip, bool isNewGame) {
+engine::Task<> LeaveForGame(engine::Task<int> background, engine::Task<> clip, bool isNewGame) {
     co_await engine::WhenAll(std::move(background), std::move(clip));
     const auto root = UIRoot::Instance();
     if (!root) throw engine::MissingArgumentError("UIRoot");
@@ -119,7 +119,7 @@ void UIPanelMain::OnClickBtnStart() {
     engine::Detach(RunHandler("OnClickBtnStart", [weak = engine::WeakRef<engine::Node>(GetNode())]() {
         panel_steps::PlayButtonSound();
         const auto node = weak.Lock();
-        return LeaveForGame(BackgroundChangeToGame(node), panel_steps::PlayClip(node, "PanelMainExitStart"), true);
+        return LeaveForGame(BackgroundChangeToGame(node), AniComponent::PlayAsync(node, "PanelMainExitStart"), true);
     }));
 }
 
@@ -128,7 +128,7 @@ void UIPanelMain::OnClickBtnContinue() {
     engine::Detach(RunHandler("OnClickBtnContinue", [weak = engine::WeakRef<engine::Node>(GetNode())]() {
         panel_steps::PlayButtonSound();
         const auto node = weak.Lock();
-        return LeaveForGame(BackgroundChangeToGame(node), panel_steps::PlayClip(node, "PanelMainExitContinue"), false);
+        return LeaveForGame(BackgroundChangeToGame(node), AniComponent::PlayAsync(node, "PanelMainExitContinue"), false);
     }));
 }
 

@@ -36,7 +36,7 @@ void ClosePause() {
 // The steps hold the panel's node weakly: Close destroys it while the run goes on.
 engine::Task<> Resume(engine::WeakRef<engine::Node> panel) {
     panel_steps::PlayButtonSound();
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     ClosePause();
 }
 
@@ -45,7 +45,7 @@ engine::Task<> ExitToMenu(engine::WeakRef<engine::Node> panel) {
     JsonUtil::Instance().Save(DATA::USER);
     panel_steps::PlayButtonSound();
     co_await Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_BACK_HOME));
-    co_await panel_steps::PlayClip(panel.Lock(), "PanelExit");
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
     ClosePause();
     if (const auto logic = GameLogic::Instance()) logic->ExitGame();
 }

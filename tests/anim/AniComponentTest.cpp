@@ -256,6 +256,40 @@ TEST_F(AniComponentTest, TaskifiedPlaysAwaitTheEnd) {
     }
 }
 
+// The awaited form: done at the clip's end at the speed asked for, at once for an unknown name, a node
+// without a player or no node, and on a stop as well.
+TEST_F(AniComponentTest, PlayAsyncCompletesWhateverTheClipReports) {
+    struct Case {
+        const char* name;
+        engine::Ref<engine::Node> on;
+        std::string clip;
+        float speed;
+        int framesToEnd;
+    };
+    const auto bare = engine::Node::Create("bare", scene.Root());
+    const std::vector<Case> cases{
+        {"authored speed", node, "Short", 1.0f, 3},
+        {"twice as fast", node, "Short", 2.0f, 2},
+        {"half speed", node, "Long", 0.5f, 10},
+        {"unknown clip", node, "Nope", 1.0f, 0},
+        {"no player", bare, "Short", 1.0f, 0},
+        {"no node", nullptr, "Short", 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto task = AniComponent::PlayAsync(c.on, c.clip, c.speed);
+        for (int i = 0; i < c.framesToEnd; ++i) {
+            EXPECT_TRUE(task.IsPending()) << "frame " << i;
+            scene.RunFrame();
+        }
+        EXPECT_TRUE(task.IsDone());
+    }
+    auto stopped = ani->PlayAsync("Silent");
+    EXPECT_TRUE(stopped.IsPending());
+    ani->Stop(true);
+    EXPECT_TRUE(stopped.IsDone());
+}
+
 TEST_F(AniComponentTest, AFlowResumedByTheEndMayPlayTheSameTimelineAgainAtOnce) {
     int ends = 0;
     auto flow = PlayTwice(ani, "Short", &ends);
