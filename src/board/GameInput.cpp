@@ -172,8 +172,7 @@ engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
         }
         if (gameHint) gameHint->HintStart();
     }
-    UserData::Instance().SetState(UserState::IN_GAME);
-    JsonUtil::Instance().Save(DATA::USER);
+    UserData::Instance().SaveState(UserState::IN_GAME);
 }
 
 }  // namespace gemfall

@@ -23,8 +23,9 @@ engine::Task<int> Advert::ShowAdvert(std::string key) {
     // A statement of its own: the argument list holds a copy of the callback,
     // and inside the co_await expression it would live until the flow resumes,
     // so a replaced callback could not abandon this flow.
-    engine::Task<int> answer = GameUtils::Taskify<int>(engine::TypeOf<NativeCtrl>(), "AdsShowAdvert",
-                                                       NativeCtrl::Instance(), engine::ArgList{key});
+    const auto native = NativeCtrl::Instance();
+    if (!native) throw engine::MissingArgumentError("NativeCtrl");
+    engine::Task<int> answer = GameUtils::Taskify<int>(*native, &NativeCtrl::AdsShowAdvert, key);
     const int code = co_await std::move(answer);
     Events::Emit(Events::EVENT_ADVERT_UNLOCK);
     co_return code;

@@ -51,11 +51,6 @@ void ClosePanel(PanelName name) {
         engine::log::Warning("GameLogic: no panel host to close " + std::string(ToString(name)) + " in");
 }
 
-void SaveRecord(UserState state) {
-    UserData::Instance().SetState(state);
-    JsonUtil::Instance().Save(DATA::USER);
-}
-
 std::string RemoteConfig() {
     const auto native = NativeCtrl::Instance();
     return native ? native->GetGameConfig() : std::string();
@@ -111,7 +106,7 @@ void GameLogic::AdvanceLevel() {
     if (levelAdvanced) return;
     Sibling<GameScore>()->LevelUp();
     levelAdvanced = true;
-    SaveRecord(UserState::IN_GAME);
+    UserData::Instance().SaveState(UserState::IN_GAME);
 }
 
 void GameLogic::ReviveGame() {
@@ -121,7 +116,7 @@ void GameLogic::ReviveGame() {
     Sibling<Game>()->RemoveAllBubbles();
     // Until the new board is laid the record continues the level on a new board; the revive is not lost to a
     // stop during the HUD's clip, nor is its price taken again.
-    SaveRecord(UserState::IN_GAME);
+    UserData::Instance().SaveState(UserState::IN_GAME);
     NewGame(false);
 }
 
@@ -153,7 +148,7 @@ void GameLogic::CheckAward() {
     GameUtils::Log("[GameLogic CheckAward] config:" + config);
     const int awardCount = AwardCountOf(config);
     if ((level - 1) / awardCount >= 1) {
-        SaveRecord(UserState::AWARD);
+        UserData::Instance().SaveState(UserState::AWARD);
         // The panel calls NextGame when the player collects.
         OpenPanel(PanelName::AWARD);
         return;
@@ -161,7 +156,7 @@ void GameLogic::CheckAward() {
     Sibling<Game>()->RemoveAllBubbles();
     Sibling<GameScore>()->LevelUp();
     if (auto* hud = InGameHud::Current()) hud->ResetScore();
-    SaveRecord(UserState::IN_GAME);
+    UserData::Instance().SaveState(UserState::IN_GAME);
     engine::Detach(RunNextLevelAfterAdvert());
 }
 
@@ -180,7 +175,7 @@ engine::Task<> GameLogic::RunNewGame(bool isStart) {
     // Tutorial: its check goes here; it lays and plays its own board when the level has one.
     if (auto* hud = InGameHud::Current()) co_await hud->NewGameAni();
     Sibling<Game>()->GenBubbles();
-    if (!isStart) SaveRecord(UserState::IN_GAME);
+    if (!isStart) UserData::Instance().SaveState(UserState::IN_GAME);
     co_await EnterBoard();
 }
 
@@ -220,8 +215,7 @@ engine::Task<> GameLogic::EnterBoard() {
     Sibling<GameHint>()->HintStop();
     Sibling<GameInput>()->SetCtrlIsLock(true);
     const auto game = Sibling<Game>();
-    engine::Task<int> entered = GameUtils::Taskify<int>(engine::TypeOf<GameAni>(), "EnterFadeIn",
-                                                        GetComponent<GameAni>(), engine::ArgList{game->startAniDir});
+    engine::Task<int> entered = GameUtils::Taskify<int>(*Sibling<GameAni>(), &GameAni::EnterFadeIn, game->startAniDir);
     co_await std::move(entered);
     Sibling<GameInput>()->SetCtrlIsLock(false);
     Sibling<GameHint>()->HintStart();

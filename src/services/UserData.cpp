@@ -180,6 +180,11 @@ void UserData::SetMusic(bool on) {
 }
 
 // Counts have no upper bound of their own: the sums saturate, so a stored value at the edge cannot overflow.
+void UserData::SaveState(UserState newState) {
+    state = newState;
+    SaveRecord();
+}
+
 void UserData::AddBrush(std::int32_t num) {
     brushNum = SaturatingAdd(brushNum, num);
     EmitItemNum(ITEM_TYPE::BRUSH, brushNum);

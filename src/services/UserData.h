@@ -72,6 +72,8 @@ public:
     void SetMusic(bool on);
 
     // --- operations ---
+    // The state, then one save: the one way a change of the game's state is stored.
+    void SaveState(UserState newState);
     // Add (may be negative) and emit "eventRefreshItemNum" {type, num}; no save.
     void AddBrush(std::int32_t num);
     void AddHammer(std::int32_t num);

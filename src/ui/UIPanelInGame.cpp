@@ -367,8 +367,7 @@ void UIPanelInGame::LoseAni() {
     SetShown(loseBlockerNode, true);
     SetShown(passInfo, false);
     // Saved before the clip: quitting during it leaves no game to continue.
-    UserData::Instance().SetState(UserState::NONE);
-    JsonUtil::Instance().Save(DATA::USER);
+    UserData::Instance().SaveState(UserState::NONE);
     engine::Detach([](engine::Task<> clip, engine::WeakRef<engine::Node> blocker) -> engine::Task<> {
         co_await std::move(clip);
         if (const auto node = blocker.Lock()) node->SetActive(false);

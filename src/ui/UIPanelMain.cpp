@@ -71,8 +71,8 @@ engine::Task<> LeaveForGame(engine::Task<int> background, engine::Task<> clip, b
     if (!root) throw engine::MissingArgumentError("UIRoot");
     root->Close(PanelName::MAIN);
     if (isNewGame) {
-        engine::ArgList args{PanelName::IN_GAME};
-        co_await GameUtils::Taskify(engine::TypeOf<UIRoot>(), "Open", root, std::move(args));
+        engine::Task<int> opened = GameUtils::Taskify<int>(*root, &UIRoot::Open, PanelName::IN_GAME);
+        co_await std::move(opened);
         if (const auto score = GameScore::Instance()) score->ResetGameLevel();
         if (const auto logic = GameLogic::Instance()) logic->NewGame(true);
     } else {

@@ -79,7 +79,7 @@ TEST_F(AdvertTest, WithoutANativeCtrlTheRequestFailsAtOnceNamingTheMissingReceiv
     ASSERT_TRUE(flow.IsFailed());
     const auto* missing = flow.GetError().As<engine::MissingArgumentError>();
     ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(missing->ParamName(), "thisArg");
+    EXPECT_EQ(missing->ParamName(), "NativeCtrl");
     EXPECT_EQ(journal_, std::vector<std::string>{"lock"});
 }
 
