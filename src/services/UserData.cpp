@@ -1,10 +1,12 @@
 #include "services/UserData.h"
 
 #include <any>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/RecordLimits.h"
 #include "common/Saturating.h"
@@ -97,33 +99,86 @@ void UserData::SetInstance(std::unique_ptr<UserData> record) {
     CurrentRecord() = std::move(record);
 }
 
+// One saved member: its key, how it is written and how it is read (with its range). The table's order is the
+// saved member order, and a member read later may depend on one read before (startScore on score).
+struct UserData::Field {
+    std::string_view key;
+    std::function<engine::OrderedJson(const UserData&)> write;
+    std::function<void(UserData&, const engine::Json& doc)> read;
+};
+
+const std::vector<UserData::Field>& UserData::Fields() {
+    // Every range's bounds fit an int32, so the narrowing keeps the value.
+    const auto integer = [](std::string_view key, std::int32_t UserData::*member, IntRange range) {
+        return Field{key, [member](const UserData& r) { return engine::OrderedJson(r.*member); },
+                     [key, member, range](UserData& r, const engine::Json& doc) {
+                         r.*member = static_cast<std::int32_t>(ReadClamped(doc, key, kSource, range, r.*member));
+                     }};
+    };
+    const auto boolean = [](std::string_view key, bool UserData::*member) {
+        return Field{key, [member](const UserData& r) { return engine::OrderedJson(r.*member); },
+                     [key, member](UserData& r, const engine::Json& doc) {
+                         r.*member = engine::GetBool(doc, key, kSource, r.*member);
+                     }};
+    };
+    static const std::vector<Field> fields = {
+        integer("highestScore", &UserData::highestScore, kScores),
+        integer("score", &UserData::score, kScores),
+        integer("gameLevel", &UserData::gameLevel, kLevels),
+        Field{"slotsInfo",
+              [](const UserData& r) {
+                  engine::OrderedJson cells = engine::OrderedJson::array();
+                  for (const BubbleInfo& info : r.slotsInfo) {
+                      engine::OrderedJson cell;
+                      cell["type"] = ToInt(info.type);
+                      cell["slotCoord"]["x"] = info.slotCoord.x;
+                      cell["slotCoord"]["y"] = info.slotCoord.y;
+                      cells.push_back(std::move(cell));
+                  }
+                  return cells;
+              },
+              [](UserData& r, const engine::Json& doc) {
+                  if (const auto cells = doc.find("slotsInfo"); cells != doc.end()) r.slotsInfo = ReadCells(*cells);
+              }},
+        // A level starts from its start score and only gains: a revive goes back to it.
+        Field{"startScore", [](const UserData& r) { return engine::OrderedJson(r.startScore); },
+              [](UserData& r, const engine::Json& doc) {
+                  r.startScore = static_cast<std::int32_t>(ReadClamped(doc, "startScore", kSource, {0, r.score},
+                                                                       r.startScore));
+              }},
+        integer("reviveCount", &UserData::reviveCount, kRevives),
+        boolean("isReviveMode", &UserData::isReviveMode),
+        Field{"state", [](const UserData& r) { return engine::OrderedJson(ToInt(r.state)); },
+              [](UserData& r, const engine::Json& doc) {
+                  const int value = engine::GetInt(doc, "state", kSource, ToInt(r.state));
+                  if (value >= ToInt(UserState::NONE) && value <= ToInt(UserState::GUIDE))
+                      r.state = static_cast<UserState>(value);
+                  else
+                      // Only what the continue button resumes is lost; the stars and items are worth keeping.
+                      engine::log::Warning(std::string(kSource) + ": \"state\" = " + std::to_string(value) +
+                                           " is no saved state; read as NONE");
+              }},
+        boolean("soundEffects", &UserData::soundEffects),
+        boolean("music", &UserData::music),
+        integer("signInCount", &UserData::signInCount, kSignInDay),
+        // A moment out of the calendar is no sign-in: the new record's "never" lets today's sign-in happen.
+        Field{"lastSignInTime", [](const UserData& r) { return engine::OrderedJson(r.lastSignInTime); },
+              [](UserData& r, const engine::Json& doc) {
+                  r.lastSignInTime = ReadIfInRange(doc, "lastSignInTime", kSource, kFileTimes, "0 (never signed in)")
+                                         .value_or(r.lastSignInTime);
+              }},
+        integer("starNum", &UserData::starNum, kCounts),
+        integer("brushNum", &UserData::brushNum, kCounts),
+        integer("hammerNum", &UserData::hammerNum, kCounts),
+        integer("refreshNum", &UserData::refreshNum, kCounts),
+        integer("guideStep", &UserData::guideStep, kGuideSteps),
+    };
+    return fields;
+}
+
 std::string UserData::ToJson() const {
-    engine::OrderedJson cells = engine::OrderedJson::array();
-    for (const BubbleInfo& info : slotsInfo) {
-        engine::OrderedJson cell;
-        cell["type"] = ToInt(info.type);
-        cell["slotCoord"]["x"] = info.slotCoord.x;
-        cell["slotCoord"]["y"] = info.slotCoord.y;
-        cells.push_back(std::move(cell));
-    }
-    engine::OrderedJson doc;
-    doc["highestScore"] = highestScore;
-    doc["score"] = score;
-    doc["gameLevel"] = gameLevel;
-    doc["slotsInfo"] = std::move(cells);
-    doc["startScore"] = startScore;
-    doc["reviveCount"] = reviveCount;
-    doc["isReviveMode"] = isReviveMode;
-    doc["state"] = ToInt(state);
-    doc["soundEffects"] = soundEffects;
-    doc["music"] = music;
-    doc["signInCount"] = signInCount;
-    doc["lastSignInTime"] = lastSignInTime;
-    doc["starNum"] = starNum;
-    doc["brushNum"] = brushNum;
-    doc["hammerNum"] = hammerNum;
-    doc["refreshNum"] = refreshNum;
-    doc["guideStep"] = guideStep;
+    engine::OrderedJson doc = engine::OrderedJson::object();
+    for (const Field& field : Fields()) doc[std::string(field.key)] = field.write(*this);
     return doc.dump();
 }
 
@@ -132,38 +187,7 @@ std::unique_ptr<UserData> UserData::FromJson(std::string_view text) {
     if (!doc.is_object())
         throw engine::JsonError(std::string(kSource) + ": expected a JSON object, got " + doc.type_name());
     auto r = std::make_unique<UserData>();
-    // Every range's bounds fit an int32, so the narrowing below keeps the value.
-    const auto readInt = [&](std::string_view key, std::int32_t& field, IntRange range) {
-        field = static_cast<std::int32_t>(ReadClamped(doc, key, kSource, range, field));
-    };
-    const auto readBool = [&](std::string_view key, bool& field) { field = engine::GetBool(doc, key, kSource, field); };
-
-    readInt("highestScore", r->highestScore, kScores);
-    readInt("score", r->score, kScores);
-    readInt("gameLevel", r->gameLevel, kLevels);
-    if (const auto cells = doc.find("slotsInfo"); cells != doc.end()) r->slotsInfo = ReadCells(*cells);
-    // A level starts from its start score and only gains: a revive goes back to it.
-    readInt("startScore", r->startScore, {0, r->score});
-    readInt("reviveCount", r->reviveCount, kRevives);
-    readBool("isReviveMode", r->isReviveMode);
-    const int stateValue = engine::GetInt(doc, "state", kSource, ToInt(r->state));
-    if (stateValue >= ToInt(UserState::NONE) && stateValue <= ToInt(UserState::GUIDE))
-        r->state = static_cast<UserState>(stateValue);
-    else
-        // Only what the continue button resumes is lost; the stars and items are worth keeping.
-        engine::log::Warning(std::string(kSource) + ": \"state\" = " + std::to_string(stateValue) +
-                             " is no saved state; read as NONE");
-    readBool("soundEffects", r->soundEffects);
-    readBool("music", r->music);
-    readInt("signInCount", r->signInCount, kSignInDay);
-    // A moment out of the calendar is no sign-in: the new record's "never" lets today's sign-in happen.
-    r->lastSignInTime =
-        ReadIfInRange(doc, "lastSignInTime", kSource, kFileTimes, "0 (never signed in)").value_or(r->lastSignInTime);
-    readInt("starNum", r->starNum, kCounts);
-    readInt("brushNum", r->brushNum, kCounts);
-    readInt("hammerNum", r->hammerNum, kCounts);
-    readInt("refreshNum", r->refreshNum, kCounts);
-    readInt("guideStep", r->guideStep, kGuideSteps);
+    for (const Field& field : Fields()) field.read(*r, doc);
     return r;
 }
 

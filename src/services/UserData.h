@@ -96,6 +96,9 @@ public:
     void AddSignInCount(std::int32_t rewardNum);
 
 private:
+    struct Field;
+    // The saved members in their saved order, each written once: ToJson and FromJson both walk it.
+    static const std::vector<Field>& Fields();
     void SetSlotsInfo(const GameRecordSource::Snapshot& game);
 
     std::int32_t highestScore = 0;
