@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "play/GameLogic.h"
 #include "services/Events.h"
+#include "scenery/ParticleManager.h"
 #include "services/GameUtils.h"
 #include "services/JsonUtil.h"
 #include "services/SoundManager.h"
@@ -128,24 +129,11 @@ engine::Ref<engine::RectTransform> PlacementCanvas(const engine::Node& panel) {
     return nullptr;
 }
 
-// The particle effects are reached by their registered name, so clips fire
-// their fireworks events harmlessly in scenes without them.
-void CallParticles(const engine::Node& from, const char* method, engine::ArgList args) {
-    const engine::TypeInfo* type = engine::Registry::Instance().Find("ParticleManager");
-    const engine::MethodInfo* fn = type ? type->FindMethod(method) : nullptr;
-    if (!fn) {
-        GameUtils::Log(std::string("[UIPanelInGame] no particle effects for ") + method);
-        return;
-    }
-    const engine::Node* top = &from;
-    while (top->ParentPtr()) top = top->ParentPtr();
-    std::vector<engine::Ref<engine::Component>> all;
-    top->GetComponentsInChildren(all, true);
-    for (auto& c : all)
-        if (c->Type() && c->Type()->IsA(type)) {
-            fn->invoke(*c, args);
-            return;
-        }
+// Clips fire their fireworks events harmlessly in scenes without the particle effects.
+ParticleManager* Particles(const char* method) {
+    const auto particles = ParticleManager::Instance();
+    if (!particles) GameUtils::Log(std::string("[UIPanelInGame] no particle effects for ") + method);
+    return particles ? particles.Get() : nullptr;
 }
 
 void RemoveListed(std::vector<engine::Ref<engine::Node>>& list, const engine::Ref<engine::Node>& node) {
@@ -462,10 +450,18 @@ void UIPanelInGame::CloseHand() { SetShown(handNode, false); }
 
 void UIPanelInGame::lockItemBtn(GuidePrompt step) { SetInteractable(ItemButtonOf(step), false); }
 
-void UIPanelInGame::OnPlayFlower1() { CallParticles(*GetNode(), "OnPlayFlower", {EffectName::FIRE_WORKS_1}); }
-void UIPanelInGame::OnPlayFlower2() { CallParticles(*GetNode(), "OnPlayFlower", {EffectName::FIRE_WORKS_2}); }
-void UIPanelInGame::OnPlayFlower3() { CallParticles(*GetNode(), "OnPlayFlower", {EffectName::FIRE_WORKS_3}); }
-void UIPanelInGame::ResetFlower() { CallParticles(*GetNode(), "ResetFlower", {}); }
+void UIPanelInGame::OnPlayFlower1() {
+    if (auto* particles = Particles("OnPlayFlower")) particles->OnPlayFlower(EffectName::FIRE_WORKS_1);
+}
+void UIPanelInGame::OnPlayFlower2() {
+    if (auto* particles = Particles("OnPlayFlower")) particles->OnPlayFlower(EffectName::FIRE_WORKS_2);
+}
+void UIPanelInGame::OnPlayFlower3() {
+    if (auto* particles = Particles("OnPlayFlower")) particles->OnPlayFlower(EffectName::FIRE_WORKS_3);
+}
+void UIPanelInGame::ResetFlower() {
+    if (auto* particles = Particles("ResetFlower")) particles->ResetFlower();
+}
 
 void UIPanelInGame::RefreshScoreBar() {
     if (!scoreBarFill || !numScore) return;

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "play/GameLogic.h"
 #include "services/Events.h"
+#include "scenery/Background.h"
 #include "services/GameUtils.h"
 #include "services/SoundManager.h"
 #include "services/UserData.h"
@@ -44,24 +45,11 @@ GEMFALL_REGISTER_COMPONENT(UIPanelMain)
 
 namespace {
 
-// The backdrop lives in the play scene and is reached by its registered name,
-// so the menu runs (without the change) in scenes that have none.
-engine::Ref<engine::Component> FindBackground(const engine::Ref<engine::Node>& from) {
-    const engine::TypeInfo* type = engine::Registry::Instance().Find("Background");
-    if (!type || !from) return nullptr;
-    auto top = from;
-    while (const auto parent = top->Parent()) top = parent;
-    std::vector<engine::Ref<engine::Component>> all;
-    top->GetComponentsInChildren(all, true);
-    for (auto& c : all)
-        if (c->Type() && c->Type()->IsA(type)) return c;
-    return nullptr;
-}
-
-engine::Task<int> BackgroundChangeToGame(const engine::Ref<engine::Node>& from) {
-    const auto background = FindBackground(from);
+// The menu runs, without the change, in scenes that have no backdrop.
+engine::Task<int> BackgroundChangeToGame() {
+    const auto background = Background::Instance();
     if (!background) return engine::FromResult(0);
-    return GameUtils::Taskify(background->Type(), "PlayBackgroundChangeToGame", background, {});
+    return GameUtils::Taskify<int>(*background, &Background::PlayBackgroundChangeToGame);
 }
 
 // Started before the first wait: after it the steps touch no member of the panel, which Close destroys.
@@ -119,7 +107,7 @@ void UIPanelMain::OnClickBtnStart() {
     engine::Detach(RunHandler("OnClickBtnStart", [weak = engine::WeakRef<engine::Node>(GetNode())]() {
         panel_steps::PlayButtonSound();
         const auto node = weak.Lock();
-        return LeaveForGame(BackgroundChangeToGame(node), AniComponent::PlayAsync(node, "PanelMainExitStart"), true);
+        return LeaveForGame(BackgroundChangeToGame(), AniComponent::PlayAsync(node, "PanelMainExitStart"), true);
     }));
 }
 
@@ -128,7 +116,7 @@ void UIPanelMain::OnClickBtnContinue() {
     engine::Detach(RunHandler("OnClickBtnContinue", [weak = engine::WeakRef<engine::Node>(GetNode())]() {
         panel_steps::PlayButtonSound();
         const auto node = weak.Lock();
-        return LeaveForGame(BackgroundChangeToGame(node), AniComponent::PlayAsync(node, "PanelMainExitContinue"), false);
+        return LeaveForGame(BackgroundChangeToGame(), AniComponent::PlayAsync(node, "PanelMainExitContinue"), false);
     }));
 }
 
