@@ -45,22 +45,14 @@ public:
         if (!method) throw engine::MissingArgumentError("funcName");
         CheckReceiverType(*thisArg, *classType, funcName);
 
-        auto pending = engine::MakePending<T>();
-        args.emplace_back(std::in_place_type<StdCallbackOf<T>>,
-                          [completer = std::move(pending.completer)](const engine::Error& err, T res) {
-                              // A local copy: the resumed flow may destroy this callback.
-                              auto c = completer;
-                              if (err)
-                                  c.SetError(err);
-                              else
-                                  c.SetResult(std::move(res));
-                          });
-        method->invoke(*thisArg, args);
-        // Our copy of the callback must not outlive the call: awaited in one
-        // expression, by-value arguments live until the flow resumes, and a
-        // callback the method dropped would then never abandon the flow.
-        args.clear();
-        return std::move(pending.task);
+        return Taskify<T>([&](StdCallbackOf<T> callback) {
+            args.push_back(std::move(callback));
+            method->invoke(*thisArg, args);
+            // Our copy of the callback must not outlive the call: awaited in one
+            // expression, by-value arguments live until the flow resumes, and a
+            // callback the method dropped would then never abandon the flow.
+            args.clear();
+        });
     }
 
     // The same for a callee known at compile time: `start` is called at once with the trailing
@@ -71,6 +63,7 @@ public:
         auto pending = engine::MakePending<T>();
         std::forward<Start>(start)(StdCallbackOf<T>(
             [completer = std::move(pending.completer)](const engine::Error& err, T res) {
+                // A local copy: the resumed flow may destroy this callback.
                 auto c = completer;
                 if (err)
                     c.SetError(err);
