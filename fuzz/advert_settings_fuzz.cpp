@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "ScratchDir.h"
-#include "native/AdvertSettings.h"
+#include "native/desktop/AdvertSettings.h"
 
 namespace {
 const gemfall::fuzz::ScratchDir* g_dir = nullptr;

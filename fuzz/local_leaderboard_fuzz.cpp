@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "ScratchDir.h"
-#include "native/LocalLeaderboard.h"
+#include "native/desktop/LocalLeaderboard.h"
 #include "platform/storage/StorageError.h"
 
 namespace {

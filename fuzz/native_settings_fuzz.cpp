@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "ScratchDir.h"
-#include "native/NativeSettings.h"
+#include "native/desktop/NativeSettings.h"
 
 namespace {
 const gemfall::fuzz::ScratchDir* g_dir = nullptr;

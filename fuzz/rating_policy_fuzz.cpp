@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "ScratchDir.h"
-#include "native/RatingPolicy.h"
+#include "native/desktop/RatingPolicy.h"
 #include "platform/time/WallClock.h"
 
 namespace {
