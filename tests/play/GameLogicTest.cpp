@@ -34,28 +34,9 @@
 #include "services/JsonUtil.h"
 #include "services/UserData.h"
 #include "support/RecordingHud.h"
-#include "ui/UIPanel.h"
-#include "ui/UIRoot.h"
+#include "support/RecordingPanelHost.h"
 
 namespace gemfall::test {
-
-// Stands in for every panel: says when it is created, and reports ready on its
-// first frame as a real panel does once it has set itself up.
-class GameLogicTestPanel : public UIPanel {
-    GEMFALL_COMPONENT(GameLogicTestPanel, UIPanel)
-public:
-    static inline std::function<void(const std::string&)> onOpen;
-
-protected:
-    void Awake() override {
-        UIPanel::Awake();
-        if (onOpen) onOpen(GetNode()->Name());
-    }
-    void Start() override { OnStartFinish(); }
-};
-
-void GameLogicTestPanel::Reflect(engine::TypeBuilder<GameLogicTestPanel>&) {}
-GEMFALL_REGISTER_COMPONENT(GameLogicTestPanel)
 
 namespace {
 
@@ -86,20 +67,10 @@ protected:
         NativeCtrl::UseBackend(backend);
         native = engine::Node::Create("NativeCtrl", scene.Root())->AddComponent<NativeCtrl>();
 
-        GameLogicTestPanel::onOpen = [this](const std::string& name) {
-            journal.push_back("open " + name + " | " + Snapshot());
+        panels = std::make_unique<RecordingPanelHost>();
+        panels->onOpen = [this](PanelName name) {
+            journal.push_back("open " + std::string(ToString(name)) + " | " + Snapshot());
         };
-        const auto uiNode = engine::Node::Create("UIRoot", scene.Root());
-        const auto canvas = engine::Node::Create("Canvas", uiNode);
-        auto ui = uiNode->AddComponent<UIRoot>();
-        ui->canvasNode = canvas;
-        for (const PanelName name : {PanelName::MAIN, PanelName::IN_GAME, PanelName::PAUSE, PanelName::FAIL,
-                                     PanelName::AWARD, PanelName::SIGN_IN}) {
-            const auto tmpl = engine::Node::Create(std::string(ToString(name)), uiNode);
-            tmpl->SetActive(false);
-            tmpl->AddComponent<GameLogicTestPanel>();
-            ui->templates.push_back({name, tmpl});
-        }
 
         gameNode = engine::Instantiate(engine::Prefab::Load("Prefabs/Game"), scene.Root());
         bubbleRoot = gameNode->Find("BubbleRoot");
@@ -108,13 +79,12 @@ protected:
         input = gameNode->GetComponent<GameInput>();
         score = gameNode->GetComponent<GameScore>();
         hint = gameNode->GetComponent<GameHint>();
-        scene.RunFrame();  // the panel host opens the main menu; the board builds its slots
-        ui->Close(PanelName::MAIN);
+        scene.RunFrame();  // the board builds its slots
         journal.clear();
         backend->calls.clear();
     }
     void TearDown() override {
-        GameLogicTestPanel::onOpen = nullptr;
+        panels.reset();
         hud.reset();
         engine::MainThreadQueue::Clear();
         NativeCtrl::UseBackend(nullptr);
@@ -184,7 +154,7 @@ protected:
         const auto text = engine::KeyValueStore::Default()->GetString(JsonUtil::USER_DATA_KEY);
         return text ? UserData::FromJson(*text)->SlotsInfo() : std::vector<BubbleInfo>{};
     }
-    bool IsOpen(PanelName name) const { return static_cast<bool>(UIRoot::Instance()->GetPanel(name)); }
+    bool IsOpen(PanelName name) const { return panels && panels->IsOpen(name); }
     int Calls(const std::string& name) const {
         int n = 0;
         for (const auto& c : backend->calls) n += c.name == name;
@@ -201,6 +171,7 @@ protected:
     bool answerAdverts = true;
     std::vector<std::string> journal;
     std::unique_ptr<RecordingHud> hud = std::make_unique<RecordingHud>();
+    std::unique_ptr<RecordingPanelHost> panels;
     engine::Ref<NativeCtrl> native;
     engine::Ref<GameLogic> logic;
     engine::Ref<GameInput> input;
@@ -216,14 +187,14 @@ TEST_F(GameLogicTest, ALevelIsPassedWhenTheScoreReachesTheTargetExactly) {
     for (const Case c : {Case{499, false}, Case{500, true}, Case{501, true}}) {
         SCOPED_TRACE(c.score);
         PlayedLevel(1, c.score, 500);
-        UIRoot::Instance()->Open(PanelName::PAUSE);
+        panels->Open(PanelName::PAUSE, {});
         logic->GameOver();
         EXPECT_FALSE(IsOpen(PanelName::PAUSE)) << "the pause panel is closed in case it is open";
         EXPECT_EQ(IsOpen(PanelName::FAIL), !c.passed);
         EXPECT_EQ(score->GameLevel(), c.passed ? 2 : 1);
         EXPECT_EQ(StoredState(), c.passed ? "IN_GAME" : "REVIVE");
         scene.RunFor(kSweep);
-        UIRoot::Instance()->Close(PanelName::FAIL);
+        panels->Close(PanelName::FAIL);
     }
 }
 
@@ -265,7 +236,7 @@ TEST_F(GameLogicTest, ThePassedLevelGoesOnOrOpensTheAwardPanelByLevelAndAwardCou
             EXPECT_EQ(Pieces(), 100);
             EXPECT_FALSE(input->CtrlIsLock());
         }
-        UIRoot::Instance()->Close(PanelName::AWARD);
+        panels->Close(PanelName::AWARD);
     }
 }
 
@@ -298,7 +269,7 @@ TEST_F(GameLogicTest, ARemoteConfigurationThatCannotBeUsedFallsBackToThreeWithAW
             EXPECT_EQ(log.Count(engine::log::Level::Warning, "awardCount 3 is used"), 1);
             EXPECT_EQ(log.Count(engine::log::Level::Debug, "[GameLogic CheckAward] config:" + c.config), 1);
             scene.RunFor(kSweep);
-            UIRoot::Instance()->Close(PanelName::AWARD);
+            panels->Close(PanelName::AWARD);
         }
     }
 }
@@ -322,7 +293,7 @@ TEST_F(GameLogicTest, ALostLevelRaisesTheHighestScoreSubmitsItSavesReviveThenOpe
                                "open FAIL | highest " + best + ", stored REVIVE highest " + best,
                            }));
         EXPECT_FALSE(native->leaderboardsSubmitScoreCallback) << "no result is awaited";
-        UIRoot::Instance()->Close(PanelName::FAIL);
+        panels->Close(PanelName::FAIL);
     }
 }
 
@@ -449,7 +420,7 @@ TEST_F(GameLogicTest, ContinuingASaveResumesWhatItWasDoing) {
             scene.RunFor(kSweep);
             EXPECT_EQ(Pieces(), 0) << "the panel waits over an empty board";
             EXPECT_FALSE(input->CtrlIsLock());
-            UIRoot::Instance()->Close(*c.panel);
+            panels->Close(*c.panel);
             continue;
         }
         if (!c.cells.empty()) {
@@ -513,8 +484,9 @@ TEST_F(GameLogicTest, LeavingAGameWaitsForBothExitClipsThenClearsHidesTheBannerA
         hud->instant = true;
         logic->NewGame(false);
         scene.RunFor(kSweep);
-        UIRoot::Instance()->Open(PanelName::IN_GAME);
+        panels->Open(PanelName::IN_GAME, {});
         hud->instant = false;
+        panels->instant = false;
         answerAdverts = false;
         hint->HintStart();
         journal.clear();
@@ -537,13 +509,15 @@ TEST_F(GameLogicTest, LeavingAGameWaitsForBothExitClipsThenClearsHidesTheBannerA
         native->AppAdvertShowResult("1");
         ASSERT_EQ(journal.size(), 2u);
         EXPECT_EQ(journal[1].substr(0, journal[1].find(" |")), "open MAIN");
-        scene.RunFrame();  // the menu reports ready on its first frame
+        EXPECT_EQ(journal.size(), 2u) << "nothing follows until the menu reports ready";
+        panels->FinishOpenings();
         ASSERT_EQ(journal.size(), 3u);
         EXPECT_EQ(journal[2].substr(0, journal[2].find(" |")), c.last);
         EXPECT_TRUE(input->CtrlIsLock()) << "input stays locked until the next board has entered";
 
-        UIRoot::Instance()->Close(PanelName::MAIN);
-        UIRoot::Instance()->Close(PanelName::SIGN_IN);
+        panels->Close(PanelName::MAIN);
+        panels->Close(PanelName::SIGN_IN);
+        panels->instant = true;
         answerAdverts = true;
     }
 }
@@ -572,13 +546,13 @@ TEST_F(GameLogicTest, ATapThatEndsTheLevelHandsOverToTheFlowsDecision) {
         EXPECT_EQ(score->GameLevel(), c.passed ? 2 : 1);
         EXPECT_EQ(StoredState(), c.passed ? "IN_GAME" : "REVIVE");
         EXPECT_EQ(Pieces(), c.passed ? 100 : 0);
-        UIRoot::Instance()->Close(PanelName::FAIL);
+        panels->Close(PanelName::FAIL);
     }
 }
 
 TEST_F(GameLogicTest, WithoutTheHudAndThePanelHostTheFlowsWarnAndGoOn) {
     hud.reset();
-    engine::Node::DestroyImmediate(scene.Root()->Find("UIRoot"));
+    panels.reset();
     native_test::LogLines log;
 
     logic->NewGame(false);
