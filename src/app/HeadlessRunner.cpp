@@ -93,11 +93,10 @@ HeadlessRunner::HeadlessRunner(const Options& options) : options_(options) {
 
 HeadlessRunner::~HeadlessRunner() {
     scene_.reset();
+    // The sprites' textures belong to the device: gone before it is.
     engine::SpriteLibrary::SetDevice(nullptr);
     engine::SpriteLibrary::ClearCache();
     device_.reset();
-    engine::Audio::SetBackend(nullptr);
-    NativeCtrl::UseBackend(nullptr);
 }
 
 int HeadlessRunner::Run() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameServices.h"
 #include "app/Script.h"
 #include "common/Types.h"
 #include "platform/core/Math.h"
@@ -67,6 +68,8 @@ private:
     void WaitIdle(double maxSeconds);
     void Screenshot(const std::string& path);
 
+    // First, so it is torn down last: every service is back to its default after the run.
+    GameServices services_;
     Options options_;
     std::vector<ScriptLine> script_;
     std::unique_ptr<engine::RenderDevice> device_;

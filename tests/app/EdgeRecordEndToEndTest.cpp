@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/HeadlessRunner.h"
+#include "EndToEndSupport.h"
 #include "common/RecordLimits.h"
 #include "native/desktop/AdvertSettings.h"
 #include "support/ScratchEnvironment.h"
@@ -29,39 +29,13 @@ namespace fs = std::filesystem;
 
 constexpr int kMost = 2147483647;
 
-engine::Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return engine::Json::parse(in);
-}
+using gemfall::testing::ReadJson;
 
 // Plays `script` ("{dir}" standing for the scratch folder) on the real main scene with `record` saved in
-// dir/data, boards seeded so a run repeats, rewarded videos granted at once; the process-wide state is
-// restored afterwards.
-void PlaySaved(const fs::path& dir, const engine::Json& record, std::string script) {
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
-    for (auto at = script.find("{dir}"); at != std::string::npos; at = script.find("{dir}", at))
-        script.replace(at, 5, dir.string());
-    std::ofstream(dir / "script.txt") << script;
-
-    engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
-    engine::Prefab::ClearCache();
-    UserData::SetInstance(nullptr);
-    app::Options options;
-    options.headless = true;
-    options.script = (dir / "script.txt").string();
-    options.dataDir = (dir / "data").string();
-    options.adverts = AdvertMode::INSTANT;
-    engine::RandomService::Seed(2026);
-    {
-        app::HeadlessRunner runner(options);
-        EXPECT_EQ(runner.Run(), 0);
-    }
-    engine::RandomService::UseClock();
-    engine::KeyValueStore::SetDefault(nullptr);
-    engine::SetDataDir({});
-    UserData::SetInstance(nullptr);
-    engine::Screen::Reset();
+// dir/data, boards seeded so a run repeats, rewarded videos granted at once.
+void PlaySaved(const fs::path& dir, const engine::Json& record, const std::string& script) {
+    gemfall::testing::WriteSave(dir, record);
+    gemfall::testing::RunGame(dir, gemfall::testing::InDir(dir, script), AdvertMode::INSTANT);
 }
 
 engine::Json Saved(const fs::path& dir) {

@@ -41,15 +41,9 @@ inline void RunGame(const std::filesystem::path& dir, const std::string& script,
     options.dataDir = (dir / "data").string();
     options.adverts = adverts;
     engine::RandomService::Seed(2026);
-    {
-        gemfall::app::HeadlessRunner runner(options);
-        EXPECT_EQ(runner.Run(), 0);
-    }
-    engine::RandomService::UseClock();
-    engine::KeyValueStore::SetDefault(nullptr);
-    engine::SetDataDir({});
-    gemfall::UserData::SetInstance(nullptr);
-    engine::Screen::Reset();
+    // The runner's services are back to their defaults when it is gone.
+    gemfall::app::HeadlessRunner runner(options);
+    EXPECT_EQ(runner.Run(), 0);
 }
 
 // A saved record in dir/data, as the game writes it.

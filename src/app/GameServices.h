@@ -1,0 +1,18 @@
+#pragma once
+// The process-wide services a run of the game sets up (the store and data
+// directory, the player record, the screen, sound and native backends, caches,
+// random numbers, the level table), owned for the length of one scope: when it
+// ends, each is back to its default, so the next run (a test, a second
+// headless run) starts clean. The headless runner holds one; tests that drive
+// the game without it hold their own.
+namespace gemfall::app {
+
+class GameServices {
+public:
+    GameServices() = default;
+    ~GameServices();
+    GameServices(const GameServices&) = delete;
+    GameServices& operator=(const GameServices&) = delete;
+};
+
+}  // namespace gemfall::app
