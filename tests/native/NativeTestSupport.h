@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "native/NativeBackend.h"
 #include "native/NativeCtrl.h"
@@ -65,31 +66,7 @@ private:
 };
 
 // Every log line written while it exists, warnings and debug lines alike.
-class LogLines {
-public:
-    LogLines()
-        : previous_(engine::log::SetSink([this](engine::log::Level level, std::string_view text) {
-              lines.emplace_back(level, std::string(text));
-          })) {}
-    ~LogLines() { engine::log::SetSink(std::move(previous_)); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    int Count(engine::log::Level level, std::string_view needle) const {
-        int n = 0;
-        for (const auto& [l, text] : lines) n += l == level && text.find(needle) != std::string::npos;
-        return n;
-    }
-    int Warnings() const {
-        int n = 0;
-        for (const auto& [l, text] : lines) n += l == engine::log::Level::Warning;
-        return n;
-    }
-    std::vector<std::pair<engine::log::Level, std::string>> lines;
-
-private:
-    engine::log::Sink previous_;
-};
+using LogLines = testing_support::LogCapture;
 
 // A scratch data directory, an empty message queue, and a scene; MakeCtrl
 // puts a NativeCtrl on it with the given backend (none: the desktop one).

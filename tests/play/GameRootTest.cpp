@@ -201,7 +201,7 @@ TEST_F(GameRootTest, TheLevelTableLoadsFirstThenThePlayerRecordThenTheTutorialBo
     MakeRoot(nullptr);
     scene.RunFrame();
     std::vector<std::string> order;
-    for (const auto& [level, text] : log.lines) {
+    for (const auto& [level, text] : log.all) {
         if (text.find("level table") != std::string::npos) order.emplace_back("level table");
         if (text.find("player record") != std::string::npos && text.find("damaged") != std::string::npos)
             order.emplace_back("player record");

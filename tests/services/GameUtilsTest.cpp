@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "platform/async/Task.h"
 #include "platform/content/ArgCast.h"
 #include "platform/content/Registry.h"
@@ -103,19 +104,6 @@ protected:
     Ref<GuClipPlayer> player_ = node_->AddComponent<GuClipPlayer>();
 };
 
-// Captures debug lines for the test's duration.
-class LogCapture {
-public:
-    LogCapture()
-        : previous_(engine::log::SetSink([this](engine::log::Level level, std::string_view text) {
-              if (level == engine::log::Level::Debug) lines.emplace_back(text);
-          })) {}
-    ~LogCapture() { engine::log::SetSink(std::move(previous_)); }
-    std::vector<std::string> lines;
-
-private:
-    engine::log::Sink previous_;
-};
 
 }  // namespace
 
@@ -265,7 +253,7 @@ TEST_F(GameUtilsTest, InvokeStdCallbackCallsOnlyAPresentCallback) {
 TEST_F(GameUtilsTest, ErrorHandleLogsAndAlertsWithTheSameError) {
     const Error err = Error::From(std::logic_error("fragment setup"));
     {
-        LogCapture capture;
+        testing_support::LogCapture capture;
         EXPECT_NO_THROW(GameUtils::ErrorHandle(err));  // however many listen
         EXPECT_EQ(capture.lines, std::vector<std::string>{"[Utils ErrorHandle] " + err.FullText()});
     }

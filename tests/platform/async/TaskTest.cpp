@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "platform/async/Task.h"
 #include "platform/core/Scene.h"
 #include "platform/util/Log.h"
@@ -40,14 +41,6 @@ Task<int> Throws(Task<int> inner) {
     throw std::runtime_error("boom");
 }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    log::Sink previous;
-    LogCapture() {
-        previous = log::SetSink([this](log::Level, std::string_view t) { lines.emplace_back(t); });
-    }
-    ~LogCapture() { log::SetSink(std::move(previous)); }
-};
 
 }  // namespace
 
@@ -85,19 +78,19 @@ TEST(Task, ErrorReachesTheAwaiterAsTheSameObject) {
 }
 
 TEST(Task, UnawaitedErrorIsLoggedOnceItsResultIsDropped) {
-    LogCapture capture;
+    testing_support::LogCapture capture;
     {
         auto p = MakePending<int>();
         { auto dropped = Throws(std::move(p.task)); }
-        EXPECT_TRUE(capture.lines.empty());
+        EXPECT_TRUE(capture.all.empty());
         p.completer.SetResult(1);
     }
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_NE(capture.lines[0].find("boom"), std::string::npos);
+    ASSERT_EQ(capture.all.size(), 1u);
+    EXPECT_NE(capture.Texts()[0].find("boom"), std::string::npos);
 }
 
 TEST(Task, AwaitedErrorIsNotLogged) {
-    LogCapture capture;
+    testing_support::LogCapture capture;
     {
         auto p = MakePending<int>();
         auto t = Throws(std::move(p.task));
@@ -105,7 +98,7 @@ TEST(Task, AwaitedErrorIsNotLogged) {
         EXPECT_TRUE(t.IsFailed());
         (void)t.GetError();
     }
-    EXPECT_TRUE(capture.lines.empty());
+    EXPECT_TRUE(capture.all.empty());
 }
 
 TEST(Task, SecondCompletionIsIgnored) {
