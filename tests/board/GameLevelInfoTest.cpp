@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "board/GameLevelInfo.h"
 #include "platform/content/Resources.h"
 #include "platform/util/Json.h"
@@ -30,8 +31,7 @@ TEST_F(LevelInfo, IsNoneUntilLoaded) {
 
 TEST_F(LevelInfo, TargetOfALevelOrZeroWithADebugLine) {
     info.LoadLevelInfo(R"({"1": 1000, "2": 2500, "3": 2500, "4": 99999})");
-    std::vector<std::string> lines;
-    const auto previous = engine::log::SetSink([&](engine::log::Level, std::string_view t) { lines.emplace_back(t); });
+    testing_support::LogCapture log;
     const struct {
         int level;
         int target;
@@ -39,14 +39,14 @@ TEST_F(LevelInfo, TargetOfALevelOrZeroWithADebugLine) {
     } cases[] = {{1, 1000, false}, {2, 2500, false}, {3, 2500, false}, {4, 99999, false},
                  {5, 0, true},     {11, 0, true},    {0, 0, true},     {-1, 0, true}};
     for (const auto& c : cases) {
-        lines.clear();
+        log.all.clear();
         EXPECT_EQ(info.GetGameLevelInfo(c.level), c.target) << "level " << c.level;
+        const auto lines = log.Texts();
         EXPECT_EQ(lines.size(), c.logged ? 1u : 0u) << "level " << c.level;
         if (c.logged && !lines.empty()) {
             EXPECT_NE(lines[0].find("level:" + std::to_string(c.level)), std::string::npos) << lines[0];
         }
     }
-    engine::log::SetSink(previous);
 }
 
 TEST_F(LevelInfo, TutorialBoardOnlyWhileTheLevelIsUnfinishedAndCovered) {

@@ -34,6 +34,13 @@ public:
         for (const auto& [l, text] : all) n += l == engine::log::Level::Warning;
         return n;
     }
+    // The texts of the lines of `level`.
+    std::vector<std::string> Of(engine::log::Level level) const {
+        std::vector<std::string> out;
+        for (const auto& [l, text] : all)
+            if (l == level) out.push_back(text);
+        return out;
+    }
     // The text of every line, whatever its level.
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/core/Scene.h"
@@ -214,12 +215,9 @@ TEST_F(RenderWorldTest, PassesRunInOrderAroundTheWorld) {
         ran.push_back("second overlay");
         throw std::runtime_error("broken pass");
     });
-    std::vector<std::string> errors;
-    const auto previous = log::SetSink([&](log::Level level, std::string_view text) {
-        if (level == log::Level::Error) errors.emplace_back(text);
-    });
+    testing_support::LogCapture log;
     const PixelImage image = Frame();
-    log::SetSink(previous);
+    const auto errors = log.Of(log::Level::Error);
 
     EXPECT_EQ(ran, (std::vector<std::string>{"early", "overlay", "second overlay"}));
     ASSERT_EQ(errors.size(), 1u);
@@ -230,9 +228,8 @@ TEST_F(RenderWorldTest, PassesRunInOrderAroundTheWorld) {
 
     world_.RemovePass(early);
     ran.clear();
-    log::SetSink([](log::Level, std::string_view) {});
+    log.all.clear();
     Frame();
-    log::SetSink(previous);
     EXPECT_EQ(ran, (std::vector<std::string>{"overlay", "second overlay"}));
 }
 

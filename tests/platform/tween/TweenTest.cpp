@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "platform/tween/TweenTestSupport.h"
 #include "platform/async/Error.h"
 #include "platform/async/Task.h"
@@ -471,16 +472,13 @@ TEST_F(TweenLone, MisuseIsRefusedWithAClearError) {
 }
 
 TEST_F(TweenLone, ThrowingCallbackIsLoggedAndKillsOnlyItsOwnTween) {
-    std::vector<std::string> errors;
-    const auto previous = log::SetSink([&](log::Level level, std::string_view text) {
-        if (level == log::Level::Error) errors.emplace_back(text);
-    });
+    testing_support::LogCapture log;
     const auto other = Node::Create("other", scene.Root());
     auto s = tween::Sequence();
     s->AppendCallback([] { throw std::runtime_error("boom"); })->Append(MoveX(1, 0.2f));
     const auto fine = tween::MoveLocal(other, {1, 0, 0}, 0.2f);
     scene.RunFrames(3);
-    log::SetSink(previous);
+    const auto errors = log.Of(log::Level::Error);
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(X(), 0.0f);
     EXPECT_TRUE(fine->IsComplete());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "platform/ui/UiTestSupport.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
@@ -95,12 +96,9 @@ TEST(UiButtonPrefab, HandlerThatThrowsIsLoggedAndTheOthersStillRun) {
     bool after = false;
     start->AddListener([] { throw std::runtime_error("boom"); });
     start->AddListener([&] { after = true; });
-    std::vector<std::string> errors;
-    const auto old = log::SetSink([&](log::Level level, std::string_view text) {
-        if (level == log::Level::Error) errors.emplace_back(text);
-    });
+    testing_support::LogCapture log;
     start->Click();
-    log::SetSink(old);
+    const auto errors = log.Of(log::Level::Error);
     EXPECT_TRUE(after);
     EXPECT_EQ(menu->GetComponent<UiTestMenu>()->starts, 1);
     ASSERT_EQ(errors.size(), 1u);
