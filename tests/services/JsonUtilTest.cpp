@@ -82,7 +82,7 @@ TEST_F(JsonUtilTest, ASavedRecordLoadsBackAsTheNewInstance) {
     JsonUtil::Instance().Load(DATA::USER);
     EXPECT_EQ(UserData::Instance().ToJson(), text);
     EXPECT_EQ(UserData::Instance().StarNum(), 31);
-    EXPECT_TRUE(record.warnings.empty());
+    EXPECT_TRUE(record.Warnings().empty());
 }
 
 TEST_F(JsonUtilTest, NothingStoredClearsTheInstanceSoTheNextAccessIsANewRecord) {
@@ -93,7 +93,7 @@ TEST_F(JsonUtilTest, NothingStoredClearsTheInstanceSoTheNextAccessIsANewRecord) 
         UserData::Instance().SetBrushNum(0);
         JsonUtil::Instance().Load(DATA::USER);
         EXPECT_EQ(UserData::Instance().ToJson(), ScratchRecord::NewRecordJson());
-        EXPECT_TRUE(record.warnings.empty());
+        EXPECT_TRUE(record.Warnings().empty());
     }
 }
 
@@ -112,15 +112,15 @@ TEST_F(JsonUtilTest, ADamagedRecordIsKeptAsideWithAWarningAndANewRecordStarts) {
     const fs::path aside = record.dir.Path() / "userData.damaged-20240229-235958.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        record.warnings.clear();
+        record.log.all.clear();
         record.Store(c.text);
         UserData::Instance().SetStarNum(70);
         JsonUtil::Instance().Load(DATA::USER);
 
         EXPECT_EQ(UserData::Instance().ToJson(), ScratchRecord::NewRecordJson());
-        ASSERT_EQ(record.warnings.size(), 1u);
-        EXPECT_NE(record.warnings[0].find(c.reason), std::string::npos) << record.warnings[0];
-        EXPECT_NE(record.warnings[0].find(aside.string()), std::string::npos) << record.warnings[0];
+        ASSERT_EQ(record.Warnings().size(), 1u);
+        EXPECT_NE(record.Warnings()[0].find(c.reason), std::string::npos) << record.Warnings()[0];
+        EXPECT_NE(record.Warnings()[0].find(aside.string()), std::string::npos) << record.Warnings()[0];
         EXPECT_EQ(DamagedFiles(record.dir.Path()), std::set<std::string>{aside.filename().string()});
         EXPECT_EQ(ReadFile(aside), c.text);
         // Loading replaces nothing in the store; the next save does.
@@ -149,8 +149,8 @@ TEST_F(JsonUtilTest, AStoreThatCannotBeWrittenLogsAWarningAndTheGameGoesOn) {
     std::ofstream(blocked) << "in the way";
     UserData::Instance().SetStarNum(3);
     EXPECT_NO_THROW(JsonUtil::Instance().Save(DATA::USER));
-    ASSERT_EQ(record.warnings.size(), 1u);
-    EXPECT_NE(record.warnings[0].find("not saved"), std::string::npos) << record.warnings[0];
+    ASSERT_EQ(record.Warnings().size(), 1u);
+    EXPECT_NE(record.Warnings()[0].find("not saved"), std::string::npos) << record.Warnings()[0];
     EXPECT_EQ(UserData::Instance().StarNum(), 3);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/audio/Audio.h"
@@ -69,16 +70,12 @@ private:
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldSink_ =
-            engine::log::SetSink([this](engine::log::Level, std::string_view text) { logged_.emplace_back(text); });
     }
     void TearDown() override {
-        engine::log::SetSink(oldSink_);
         Language::ResetInstance();
     }
 
-    std::vector<std::string> logged_;
-    engine::log::Sink oldSink_;
+    testing_support::LogCapture log_;
 };
 
 }  // namespace
@@ -143,7 +140,7 @@ TEST_F(LanguageTest, ChangeLanguageAnnouncesRealChangesOnly) {
     language.ChangeLanguage(static_cast<LANGUAGE_TYPE>(7));
     EXPECT_TRUE(events.seen.empty());
     EXPECT_EQ(language.languageType, LANGUAGE_TYPE::EN);
-    EXPECT_EQ(logged_, (std::vector<std::string>{"错误的语言类型 7"}));
+    EXPECT_EQ(log_.Texts(), (std::vector<std::string>{"错误的语言类型 7"}));
 
     language.ChangeLanguage(LANGUAGE_TYPE::FT);
     EXPECT_EQ(language.GetCurrentLanguage(), "ft");

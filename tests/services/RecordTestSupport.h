@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "common/Types.h"
+#include "support/LogCapture.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/util/Log.h"
 #include "services/Events.h"
@@ -24,17 +26,13 @@ namespace gemfall::test {
 
 class ScratchRecord {
 public:
-    ScratchRecord()
-        : previousSink_(engine::log::SetSink([this](engine::log::Level level, std::string_view text) {
-              (level == engine::log::Level::Debug ? debugLines : warnings).emplace_back(text);
-          })) {
+    ScratchRecord() {
         engine::KeyValueStore::SetDefault(store);
         UserData::SetInstance(nullptr);
     }
     ~ScratchRecord() {
         UserData::SetInstance(nullptr);
         engine::KeyValueStore::SetDefault(nullptr);
-        engine::log::SetSink(std::move(previousSink_));
     }
     ScratchRecord(const ScratchRecord&) = delete;
     ScratchRecord& operator=(const ScratchRecord&) = delete;
@@ -45,20 +43,19 @@ public:
     // The record as a new one would save it.
     static std::string NewRecordJson() { return UserData().ToJson(); }
 
-    int DebugCount(std::string_view needle) const {
-        int n = 0;
-        for (const auto& l : debugLines) n += l.find(needle) != std::string::npos;
-        return n;
+    int DebugCount(std::string_view needle) const { return log.Count(needle); }
+    // Warnings and errors, in order: what the record reports to the player's log.
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> out;
+        for (const auto& [level, text] : log.all)
+            if (level != engine::log::Level::Debug) out.push_back(text);
+        return out;
     }
 
     testing_support::ScratchDir dir;
     std::shared_ptr<engine::KeyValueStore> store =
         std::make_shared<engine::KeyValueStore>(dir.Path() / engine::KeyValueStore::kDefaultFileName);
-    std::vector<std::string> warnings;
-    std::vector<std::string> debugLines;
-
-private:
-    engine::log::Sink previousSink_;
+    testing_support::LogCapture log;
 };
 
 // Writes "item <type> <num> @<saves>" and "star @<saves>" for the two events, <saves> being the save count

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -39,8 +40,6 @@ protected:
         engine::Audio::SetBackend(backend_);
         engine::KeyValueStore::SetDefault(std::make_shared<engine::KeyValueStore>(data_.Path() / "prefs.json"));
         UserData::SetInstance(nullptr);
-        oldSink_ =
-            engine::log::SetSink([this](engine::log::Level, std::string_view text) { logged_.emplace_back(text); });
 
         node_ = engine::Node::Create("Sound");
         node_->AddComponent<engine::AudioSource>();
@@ -51,7 +50,6 @@ protected:
     }
     void TearDown() override {
         engine::Node::DestroyImmediate(node_);
-        engine::log::SetSink(oldSink_);
         UserData::SetInstance(nullptr);
         engine::KeyValueStore::SetDefault(nullptr);
         engine::Audio::SetBackend(nullptr);
@@ -65,8 +63,7 @@ protected:
     testing_support::ScratchDir root_;
     testing_support::ScratchDir data_;
     std::shared_ptr<NullAudioBackend> backend_ = std::make_shared<NullAudioBackend>();
-    std::vector<std::string> logged_;
-    engine::log::Sink oldSink_;
+    testing_support::LogCapture log_;
     engine::Scene scene_{std::make_unique<engine::ManualClock>()};
     engine::Ref<engine::Node> node_;
     engine::Ref<SoundManager> manager_;
@@ -158,7 +155,7 @@ TEST_F(SoundManagerTest, EffectsOverlapOnTheEffectSourceAndMissingOnesAreSkipped
     EXPECT_EQ(backend_->Requests(), (std::vector<Request>{{Op::PlayEffect, "xiaochu", false, 1.0f, group},
                                                           {Op::PlayEffect, "cheers", false, 1.0f, group},
                                                           {Op::PlayEffect, "button", false, 1.0f, group}}));
-    EXPECT_TRUE(logged_.empty());
+    EXPECT_TRUE(log_.Texts().empty());
     EXPECT_FALSE(manager_->musicAs->IsPlaying());
 }
 

@@ -90,7 +90,7 @@ TEST(UserDataRange, ANumberOutsideItsRangeIsBroughtIntoItWithOneWarningAndTheRes
         const auto r = UserData::FromJson(Edited({{c.key, c.read}}));
         EXPECT_EQ(r->ToJson(), Edited({{c.key, c.used}}));
         const std::string read = engine::Json::parse(c.read).dump();  // a float is named as the parser reads it
-        EXPECT_EQ(record.warnings, std::vector<std::string>{"userData: \"" + std::string(c.key) + "\" = " + read +
+        EXPECT_EQ(record.Warnings(), std::vector<std::string>{"userData: \"" + std::string(c.key) + "\" = " + read +
                                                             " is outside " + c.range + "; " + c.used + " is used"});
     }
 }
@@ -103,8 +103,8 @@ TEST(UserDataRange, ASignInTimeOutsideTheCalendarIsNoSignInAndTheRestIsKept) {
         const auto r = UserData::FromJson(Edited({{"lastSignInTime", read}}));
         EXPECT_EQ(r->ToJson(), Edited({{"lastSignInTime", "0"}}));
         EXPECT_TRUE(r->CheckCanSignInToday());
-        ASSERT_EQ(record.warnings.size(), 1u);
-        EXPECT_EQ(record.warnings[0], "userData: \"lastSignInTime\" = " + std::string(read) + " is outside 0.." +
+        ASSERT_EQ(record.Warnings().size(), 1u);
+        EXPECT_EQ(record.Warnings()[0], "userData: \"lastSignInTime\" = " + std::string(read) + " is outside 0.." +
                                           kLastTime + "; 0 (never signed in) is used");
     }
 }
@@ -123,7 +123,7 @@ TEST(UserDataRange, ValuesAtTheEdgesOfTheirRangesLoadAsTheyAreWithoutAWarning) {
         SCOPED_TRACE(text);
         ScratchRecord record;
         EXPECT_EQ(UserData::FromJson(text)->ToJson(), text);
-        EXPECT_TRUE(record.warnings.empty());
+        EXPECT_TRUE(record.Warnings().empty());
     }
 }
 
@@ -147,9 +147,9 @@ TEST(UserDataRange, AStartScoreIsCheckedAgainstTheScoreAsCorrected) {
         ScratchRecord record;
         const auto r = UserData::FromJson(Edited({{"score", c.score}, {"startScore", c.startScore}}));
         EXPECT_EQ(r->ToJson(), Edited({{"score", c.scoreUsed}, {"startScore", c.startScoreUsed}}));
-        ASSERT_EQ(record.warnings.size(), c.warned.size());
+        ASSERT_EQ(record.Warnings().size(), c.warned.size());
         for (size_t i = 0; i < c.warned.size(); ++i)
-            EXPECT_TRUE(record.warnings[i].starts_with("userData: \"" + c.warned[i] + "\" = ")) << record.warnings[i];
+            EXPECT_TRUE(record.Warnings()[i].starts_with("userData: \"" + c.warned[i] + "\" = ")) << record.Warnings()[i];
     }
 }
 
@@ -180,7 +180,7 @@ TEST(UserDataRange, AStoredRecordAtTheEdgesLoadsCorrectedInsteadOfBeingSetAside)
                                                      {"starNum", "0"},
                                                      {"brushNum", "2147483647"},
                                                      {"guideStep", "0"}}));
-    EXPECT_EQ(record.warnings.size(), edges.size());
+    EXPECT_EQ(record.Warnings().size(), edges.size());
     for (const auto& entry : std::filesystem::directory_iterator(record.dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
 }

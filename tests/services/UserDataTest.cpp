@@ -154,10 +154,10 @@ TEST(UserDataJson, AMalformedCellIsSkippedWithAWarningAndTheRestLoads) {
                   {BubbleType::GREEN, {0, 0}}, {BubbleType::ORANGE, {99, -3}}, {BubbleType::NONE, {2, 0}}}));
     EXPECT_EQ(r->StarNum(), 5);
     EXPECT_EQ(r->HammerNum(), 3);
-    ASSERT_EQ(record.warnings.size(), 9u);
+    ASSERT_EQ(record.Warnings().size(), 9u);
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_NE(record.warnings[i].find("slotsInfo[" + std::to_string(i + 1) + "]"), std::string::npos)
-            << record.warnings[i];
+        EXPECT_NE(record.Warnings()[i].find("slotsInfo[" + std::to_string(i + 1) + "]"), std::string::npos)
+            << record.Warnings()[i];
 }
 
 TEST(UserDataJson, AStateOutsideTheSavedStatesReadsAsNoneAndKeepsTheRest) {
@@ -167,8 +167,8 @@ TEST(UserDataJson, AStateOutsideTheSavedStatesReadsAsNoneAndKeepsTheRest) {
         const auto r = UserData::FromJson(text);
         EXPECT_EQ(r->State(), UserState::NONE);
         EXPECT_EQ(r->StarNum(), 4);
-        ASSERT_EQ(record.warnings.size(), 1u);
-        EXPECT_NE(record.warnings[0].find("\"state\""), std::string::npos);
+        ASSERT_EQ(record.Warnings().size(), 1u);
+        EXPECT_NE(record.Warnings()[0].find("\"state\""), std::string::npos);
     }
 }
 

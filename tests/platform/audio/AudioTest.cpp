@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -28,12 +29,8 @@ protected:
     void SetUp() override {
         Resources::SetRoot(root_.Path());
         Audio::SetBackend(backend_);
-        oldSink_ = log::SetSink([this](log::Level level, std::string_view text) {
-            if (level == log::Level::Warning) warnings_.emplace_back(text);
-        });
     }
     void TearDown() override {
-        log::SetSink(oldSink_);
         Audio::SetBackend(nullptr);
         Resources::SetRoot({});
     }
@@ -46,8 +43,7 @@ protected:
 
     testing_support::ScratchDir root_;
     std::shared_ptr<NullAudioBackend> backend_ = std::make_shared<NullAudioBackend>();
-    std::vector<std::string> warnings_;
-    log::Sink oldSink_;
+    testing_support::LogCapture log_;
 };
 
 }  // namespace
@@ -65,13 +61,13 @@ TEST_F(AudioTest, LoadFolderFindsClipsBelowItByName) {
     EXPECT_EQ(names, (std::vector<std::string>{"button", "main_music", "win"}));
     // Of two files named alike, the first in path order is kept, with a warning.
     EXPECT_EQ(clips.at("win")->file, root_.Path() / "Audio/win.ogg");
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_NE(warnings_[0].find("win"), std::string::npos);
+    ASSERT_EQ(log_.Of(log::Level::Warning).size(), 1u);
+    EXPECT_NE(log_.Of(log::Level::Warning)[0].find("win"), std::string::npos);
 }
 
 TEST_F(AudioTest, MissingFolderGivesNoClipsAndOneWarning) {
     EXPECT_TRUE(Audio::LoadFolder("Audio").empty());
-    EXPECT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(log_.Of(log::Level::Warning).size(), 1u);
 }
 
 TEST_F(AudioTest, EachFileLoadsOnceUntilTheBackendChanges) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
@@ -30,12 +31,8 @@ protected:
     void SetUp() override {
         Resources::SetRoot(scratch_.Path());
         SpriteLibrary::ClearCache();
-        previousSink_ = log::SetSink([this](log::Level level, std::string_view text) {
-            if (level == log::Level::Warning) warnings_.emplace_back(text);
-        });
     }
     void TearDown() override {
-        log::SetSink(previousSink_);
         SpriteLibrary::SetDevice(nullptr);
         SpriteLibrary::ClearCache();
         Resources::SetRoot({});
@@ -58,8 +55,7 @@ protected:
     }
 
     ScratchDir scratch_;
-    std::vector<std::string> warnings_;
-    log::Sink previousSink_;
+    testing_support::LogCapture log_;
 };
 
 }  // namespace
@@ -88,7 +84,7 @@ TEST_F(RenderSpriteLibraryTest, ReadsSizeNameAndSidecarSettingsWithoutADevice) {
     EXPECT_EQ(word->border.bottom, 4);
     EXPECT_EQ(word->border.right, 12);
     EXPECT_EQ(word->border.top, 6);
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(log_.Of(log::Level::Warning).empty());
 }
 
 TEST_F(RenderSpriteLibraryTest, OnePathGivesOneSharedSprite) {
@@ -131,12 +127,12 @@ TEST_F(RenderSpriteLibraryTest, WhatCannotLoadIsNoneWithOneWarningPerPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        warnings_.clear();
+        log_.all.clear();
         EXPECT_EQ(SpriteLibrary::Load(c.path), nullptr);
         EXPECT_EQ(SpriteLibrary::Load(c.path), nullptr);
-        ASSERT_EQ(warnings_.size(), 1u);
-        EXPECT_NE(warnings_[0].find(c.path), std::string::npos) << warnings_[0];
-        EXPECT_NE(warnings_[0].find(c.mentions), std::string::npos) << warnings_[0];
+        ASSERT_EQ(log_.Of(log::Level::Warning).size(), 1u);
+        EXPECT_NE(log_.Of(log::Level::Warning)[0].find(c.path), std::string::npos) << log_.Of(log::Level::Warning)[0];
+        EXPECT_NE(log_.Of(log::Level::Warning)[0].find(c.mentions), std::string::npos) << log_.Of(log::Level::Warning)[0];
         EXPECT_THROW(SpriteLibrary::LoadOrThrow(c.path), SpriteError);
     }
     // A file that appears later loads.
@@ -167,9 +163,9 @@ TEST_F(RenderSpriteLibraryTest, AtlasEntriesAreRectanglesOfOnePicture) {
 
     EXPECT_EQ(SpriteLibrary::Load("Atlas/pieces#green"), nullptr);
     EXPECT_EQ(SpriteLibrary::Load("Atlas/pieces#huge"), nullptr);
-    ASSERT_EQ(warnings_.size(), 2u);
-    EXPECT_NE(warnings_[0].find("not listed"), std::string::npos) << warnings_[0];
-    EXPECT_NE(warnings_[1].find("outside"), std::string::npos) << warnings_[1];
+    ASSERT_EQ(log_.Of(log::Level::Warning).size(), 2u);
+    EXPECT_NE(log_.Of(log::Level::Warning)[0].find("not listed"), std::string::npos) << log_.Of(log::Level::Warning)[0];
+    EXPECT_NE(log_.Of(log::Level::Warning)[1].find("outside"), std::string::npos) << log_.Of(log::Level::Warning)[1];
 
     auto device = SdlRenderDevice::Offscreen({8, 8});
     SpriteLibrary::SetDevice(device.get());

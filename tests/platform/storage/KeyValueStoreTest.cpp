@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/KeyValueStore.h"
@@ -48,13 +49,9 @@ bool Contains(std::string_view text, std::string_view part) {
 class KeyValueStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSink_ = log::SetSink([this](log::Level level, std::string_view text) {
-            if (level == log::Level::Warning) warnings_.emplace_back(text);
-        });
         WallClock::SetFakeUtcFileTime(FileTimeFromCalendar({2024, 2, 29, 23, 59, 58, 999}));
     }
     void TearDown() override {
-        log::SetSink(std::move(previousSink_));
         WallClock::SetFakeUtcFileTime(std::nullopt);
         KeyValueStore::SetDefault(nullptr);
         SetDataDir({});
@@ -64,8 +61,7 @@ protected:
     }
 
     ScratchDir dir_;
-    std::vector<std::string> warnings_;
-    log::Sink previousSink_;
+    testing_support::LogCapture log_;
 };
 }  // namespace
 
@@ -81,7 +77,7 @@ TEST_F(KeyValueStoreTest, AMissingFileIsAnEmptyStoreThatWritesOnlyWhenChanged) {
 
     store.SetString("userData", "{}");
     EXPECT_EQ(ParseJson(ReadAll(file), "prefs"), Json({{"userData", "{}"}}));
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(log_.Of(log::Level::Warning).empty());
 }
 
 TEST_F(KeyValueStoreTest, ValuesSurviveReopeningExactly) {
@@ -132,7 +128,7 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndKeptByteForByte) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        warnings_.clear();
+        log_.all.clear();
         const fs::path file = File("case" + std::to_string(i));
         WriteAll(file, c.text);
         const fs::path aside = file.string() + ".damaged-20240229-235958";
@@ -142,10 +138,10 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndKeptByteForByte) {
         EXPECT_FALSE(fs::exists(file));
         ASSERT_TRUE(fs::exists(aside));
         EXPECT_EQ(ReadAll(aside), c.text);
-        ASSERT_EQ(warnings_.size(), 1u);
-        EXPECT_TRUE(Contains(warnings_[0], file.string() + ":")) << warnings_[0];
-        EXPECT_TRUE(Contains(warnings_[0], aside.string())) << warnings_[0];
-        EXPECT_TRUE(Contains(warnings_[0], c.reason)) << warnings_[0];
+        ASSERT_EQ(log_.Of(log::Level::Warning).size(), 1u);
+        EXPECT_TRUE(Contains(log_.Of(log::Level::Warning)[0], file.string() + ":")) << log_.Of(log::Level::Warning)[0];
+        EXPECT_TRUE(Contains(log_.Of(log::Level::Warning)[0], aside.string())) << log_.Of(log::Level::Warning)[0];
+        EXPECT_TRUE(Contains(log_.Of(log::Level::Warning)[0], c.reason)) << log_.Of(log::Level::Warning)[0];
 
         store.SetString("userData", "{}");
         EXPECT_EQ(KeyValueStore(file).GetString("userData"), "{}");
@@ -162,7 +158,7 @@ TEST_F(KeyValueStoreTest, DamageTwiceInOneSecondGetsNumberedNames) {
     EXPECT_EQ(ReadAll(base), "first");
     EXPECT_EQ(ReadAll(base + "-1"), "second");
     EXPECT_EQ(ReadAll(base + "-2"), "third");
-    EXPECT_EQ(warnings_.size(), 3u);
+    EXPECT_EQ(log_.Of(log::Level::Warning).size(), 3u);
 }
 
 TEST_F(KeyValueStoreTest, AFileThatCannotBeReadIsAnErrorNotAnEmptyStore) {

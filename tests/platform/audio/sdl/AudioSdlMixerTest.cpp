@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/ScratchEnvironment.h"
 #include "platform/audio/sdl/SdlMixerBackend.h"
 #include "platform/util/Log.h"
@@ -44,17 +45,12 @@ class AudioSdlMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         driver_.Set("dummy");
-        oldSink_ = log::SetSink([this](log::Level level, std::string_view text) {
-            if (level == log::Level::Warning) warnings_.emplace_back(text);
-        });
         WriteSilentWav(dir_.Path() / "long.wav", 30);
     }
-    void TearDown() override { log::SetSink(oldSink_); }
 
     testing_support::ScopedEnvVar driver_{"SDL_AUDIODRIVER"};
     testing_support::ScratchDir dir_;
-    std::vector<std::string> warnings_;
-    log::Sink oldSink_;
+    testing_support::LogCapture log_;
 };
 
 }  // namespace
@@ -80,7 +76,7 @@ TEST_F(AudioSdlMixerTest, MusicPausesAndResumesOnTheDummyDevice) {
     backend.StopMusic();
     EXPECT_FALSE(backend.IsMusicPlaying());
     EXPECT_FALSE(backend.IsMusicPaused());
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(log_.Of(log::Level::Warning).empty());
 }
 
 TEST_F(AudioSdlMixerTest, EffectsOverlapAndStopByGroup) {
@@ -99,7 +95,7 @@ TEST_F(AudioSdlMixerTest, EffectsOverlapAndStopByGroup) {
     EXPECT_EQ(backend.SoundingEffects(), SdlMixerBackend::kEffectChannels);  // the extra ones are dropped
     backend.StopEffects(SdlMixerBackend::kAllGroups);
     EXPECT_EQ(backend.SoundingEffects(), 0);
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(log_.Of(log::Level::Warning).empty());
 }
 
 TEST_F(AudioSdlMixerTest, UndecodableFileIsSilenceWithOneWarningPerUse) {
@@ -113,14 +109,14 @@ TEST_F(AudioSdlMixerTest, UndecodableFileIsSilenceWithOneWarningPerUse) {
     backend.PlayMusic(*clip, true, 1.0f);
     EXPECT_EQ(backend.SoundingEffects(), 0);
     EXPECT_FALSE(backend.IsMusicPlaying());
-    EXPECT_EQ(warnings_.size(), 2u);  // once as an effect, once as music
+    EXPECT_EQ(log_.Of(log::Level::Warning).size(), 2u);  // once as an effect, once as music
 }
 
 TEST_F(AudioSdlMixerTest, WithoutADeviceEverythingIsSilentAfterOneWarning) {
     driver_.Set("no-such-driver");
     SdlMixerBackend backend;
     EXPECT_FALSE(backend.HasDevice());
-    EXPECT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(log_.Of(log::Level::Warning).size(), 1u);
     const auto clip = backend.Load(dir_.Path() / "long.wav");
     EXPECT_EQ(clip->name, "long");
     backend.PlayMusic(*clip, true, 1.0f);
@@ -132,7 +128,7 @@ TEST_F(AudioSdlMixerTest, WithoutADeviceEverythingIsSilentAfterOneWarning) {
     EXPECT_FALSE(backend.IsMusicPlaying());
     EXPECT_FALSE(backend.IsMusicPaused());
     EXPECT_EQ(backend.SoundingEffects(), 0);
-    EXPECT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(log_.Of(log::Level::Warning).size(), 1u);
 }
 
 TEST_F(AudioSdlMixerTest, ClipsOutliveTheirBackend) {
@@ -148,7 +144,7 @@ TEST_F(AudioSdlMixerTest, ClipsOutliveTheirBackend) {
     backend.PlayMusic(*clip, false, 1.0f);
     EXPECT_TRUE(backend.IsMusicPlaying());
     clip.reset();
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(log_.Of(log::Level::Warning).empty());
 }
 
 TEST_F(AudioSdlMixerTest, EveryOggOfTheGameDecodes) {
@@ -168,5 +164,5 @@ TEST_F(AudioSdlMixerTest, EveryOggOfTheGameDecodes) {
     }
     backend.StopMusic();
     EXPECT_GT(decoded, 0);
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(log_.Of(log::Level::Warning).empty());
 }
