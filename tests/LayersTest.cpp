@@ -57,8 +57,8 @@ TEST(Layers, NoIncludeRunsUpward) {
             if (!std::regex_search(line, m, include)) continue;
             const auto target = rank.find(m[1].str());
             if (target != rank.end() && target->second > own->second)
-                upward.push_back(fs::relative(entry.path(), kSource).string() + ":" + std::to_string(number) +
-                                 ": " + layer + " includes " + m[1].str());
+                upward.push_back(fs::relative(entry.path(), kSource).string() + ":" + std::to_string(number) + ": " +
+                                 layer + " includes " + m[1].str());
         }
     }
     std::string all;

@@ -10,9 +10,9 @@
 
 #include "app/GameApp.h"
 #include "board/GameLevelInfo.h"
-#include "support/ScratchEnvironment.h"
 #include "platform/content/Resources.h"
 #include "platform/storage/DataDir.h"
+#include "support/ScratchEnvironment.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ struct Damage {
 TEST(DamagedAssets, ADamagedLevelTableStopsTheGameNamingFileLineAndField) {
     const std::vector<Damage> cases = {
         {"missing", std::nullopt, {"resource \"Config/GameLevel\" not found"}},
-        {"not JSON", "{\n  \"1\": 500,\n  \"2\": 12 70\n}", {"Config/GameLevel.json: line 3", "level table is damaged"}},
+        {"not JSON",
+         "{\n  \"1\": 500,\n  \"2\": 12 70\n}",
+         {"Config/GameLevel.json: line 3", "level table is damaged"}},
         {"wrong type", "{\n  \"1\": 500,\n  \"2\": \"1270\"\n}", {"Config/GameLevel.json: line 3: level \"2\""}},
         {"empty", "{}", {"Config/GameLevel.json: holds no level"}},
     };

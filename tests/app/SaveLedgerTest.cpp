@@ -12,9 +12,9 @@
 
 #include "EndToEndSupport.h"
 #include "common/Types.h"
-#include "support/ScratchEnvironment.h"
 #include "platform/util/Json.h"
 #include "services/JsonUtil.h"
+#include "support/ScratchEnvironment.h"
 
 namespace {
 
@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     Games, SaveLedgerTest,
     ::testing::Values(Game{"Losses",
                            {{"gameLevel", 200}, {"state", 1}, {"starNum", 12}, {"slotsInfo", engine::Json::array()}},
-                           kLosses, 400},
+                           kLosses,
+                           400},
                       Game{"Awards",
                            {{"gameLevel", 5},
                             {"score", 50000000},
@@ -162,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {"state", 1},
                             {"starNum", 0},
                             {"slotsInfo", engine::Json::array()}},
-                           kAwards, 24}),
+                           kAwards,
+                           24}),
     [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
 
 }  // namespace
