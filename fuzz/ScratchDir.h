@@ -54,4 +54,10 @@ private:
     std::filesystem::path path_;
 };
 
+// The one directory of this process's file inputs, made on first use.
+inline const ScratchDir& InputDir() {
+    static const ScratchDir dir;
+    return dir;
+}
+
 }  // namespace gemfall::fuzz

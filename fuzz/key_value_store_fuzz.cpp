@@ -10,19 +10,14 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageError.h"
 
-namespace {
-const gemfall::fuzz::ScratchDir* g_dir = nullptr;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gemfall::fuzz::SilenceLog();
-    static const gemfall::fuzz::ScratchDir dir;
-    g_dir = &dir;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto file = g_dir->Write(engine::KeyValueStore::kDefaultFileName, gemfall::fuzz::AsText(data, size));
+    const auto file =
+        gemfall::fuzz::InputDir().Write(engine::KeyValueStore::kDefaultFileName, gemfall::fuzz::AsText(data, size));
     try {
         const engine::KeyValueStore store(file);
         (void)store.HasKey("userData");

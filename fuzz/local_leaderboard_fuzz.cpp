@@ -8,19 +8,14 @@
 #include "native/desktop/LocalLeaderboard.h"
 #include "platform/storage/StorageError.h"
 
-namespace {
-const gemfall::fuzz::ScratchDir* g_dir = nullptr;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gemfall::fuzz::SilenceLog();
-    static const gemfall::fuzz::ScratchDir dir;
-    g_dir = &dir;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto file = g_dir->Write(gemfall::LocalLeaderboard::kFileName, gemfall::fuzz::AsText(data, size));
+    const auto file =
+        gemfall::fuzz::InputDir().Write(gemfall::LocalLeaderboard::kFileName, gemfall::fuzz::AsText(data, size));
     try {
         const gemfall::LocalLeaderboard leaderboard(file);
         for (const auto& [key, board] : leaderboard.Boards())

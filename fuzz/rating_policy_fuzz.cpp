@@ -9,19 +9,14 @@
 #include "native/desktop/RatingPolicy.h"
 #include "platform/time/WallClock.h"
 
-namespace {
-const gemfall::fuzz::ScratchDir* g_dir = nullptr;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gemfall::fuzz::SilenceLog();
-    static const gemfall::fuzz::ScratchDir dir;
-    g_dir = &dir;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto file = g_dir->Write(gemfall::RatingPolicy::kFileName, gemfall::fuzz::AsText(data, size));
+    const auto file =
+        gemfall::fuzz::InputDir().Write(gemfall::RatingPolicy::kFileName, gemfall::fuzz::AsText(data, size));
     const gemfall::RatingPolicy policy(file);
     const gemfall::RatingPolicy::State& state = policy.Current();
     gemfall::fuzz::Require(state.autoRequests >= 0, "the count of automatic requests is not negative");
