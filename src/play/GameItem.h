@@ -1,0 +1,66 @@
+#pragma once
+// The three item flows on the board: the brush recolours a chosen piece to a
+// colour chosen from the picker, the hammer removes a chosen piece (those
+// above fall and empty columns close, scoring nothing), the refresh swaps the
+// colours of randomly paired pieces. One component beside Game; the item
+// buttons start and cancel the flows and pay for them, the tap input feeds
+// the brush and the hammer their slot, the picker the brush its colour.
+#include <optional>
+
+#include "board/BubbleSlot.h"
+#include "common/Types.h"
+#include "platform/async/Task.h"
+#include "platform/content/Registry.h"
+#include "platform/core/SingleInstance.h"
+
+namespace gemfall {
+
+// The brush's target and the colour chosen for it.
+struct BrushSelectResult {
+    BubbleSlotPtr slot;
+    BubbleType type = BubbleType::NONE;
+};
+
+class GameItem : public engine::SingleInstance<GameItem> {
+    GEMFALL_COMPONENT(GameItem, engine::Component)
+public:
+    bool IsLockItem() const noexcept { return isLockItem; }
+    void SetIsLockItem(bool locked) noexcept { isLockItem = locked; }
+    bool IsUsingItemBrush() const noexcept { return isUsingItemBrush; }
+    bool IsUsingItemHammer() const noexcept { return isUsingItemHammer; }
+    const BubbleSlotPtr& ItemBrushSelectSlot() const noexcept { return itemBrushSelectSlot; }
+
+    // The flows: each ends at once when CanUseItem() refuses; nobody needs to await them.
+    engine::Task<> UseItemBrush();
+    engine::Task<> UseItemHammer();
+    engine::Task<> UseItemRefresh();
+    // End a waiting flow: nothing consumed, nothing saved, the hint left stopped.
+    void CancelItemBrush();
+    void CancelItemHammer();
+    // From the tap input while a flow waits, and from the picker.
+    void OnItemBrushSelectSlot(const BubbleSlotPtr& slot);
+    void OnItemBrushSelectType(BubbleType type);
+    void OnItemHammerSelectSlot(const BubbleSlotPtr& slot);
+    // Items are not locked and no piece is bursting, hanging, falling, sliding, recolouring, shaking or in the
+    // level's end run.
+    bool CanUseItem() const;
+
+    // The colours of the board's pieces once each, in slot order, without `exclude`: what the brush offers.
+    std::vector<BubbleType> OfferedColours(BubbleType exclude) const;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    // Consumes one `item`, or in the tutorial's modes reports the step instead.
+    void Consume(ITEM_TYPE item) const;
+
+    bool isLockItem = false;
+    bool isUsingItemBrush = false;
+    bool isUsingItemHammer = false;
+    std::optional<engine::Completer<BrushSelectResult>> tcsItemBrush;
+    std::optional<engine::Completer<BubbleSlotPtr>> tcsItemHammer;
+    BubbleSlotPtr itemBrushSelectSlot;
+};
+
+}  // namespace gemfall
