@@ -9,6 +9,7 @@
 #include "board/GameHint.h"
 #include "board/GameMerge.h"
 #include "board/GameScore.h"
+#include "board/ItemTaps.h"
 #include "board/InGameHud.h"
 #include "piece/Bubble.h"
 #include "platform/content/Instantiate.h"
@@ -134,8 +135,8 @@ engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
     const auto piece = slot->GetPiece();
     if (piece->IsBlocker()) co_return;
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::DIAN_JI);
-    // Items waiting for a target, and the tutorial's item steps, take the slot
-    // here once they are on the board.
+    // A brush or hammer waiting for its target takes the slot.
+    if (auto* items = ItemTaps::Current(); items && items->TakeTap(slot)) co_return;
     if (mode == InputMode::GUIDE_ITEM) co_return;
     if (!Tappable(piece->State())) co_return;
 

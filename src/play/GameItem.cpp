@@ -262,6 +262,29 @@ engine::Task<> GameItem::UseItemRefresh() {
     StartHint(*this);
 }
 
+bool GameItem::TakeTap(const BubbleSlotPtr& slot) {
+    if (isUsingItemBrush) {
+        OnItemBrushSelectSlot(slot);
+        const auto input = GetComponent<GameInput>();
+        if (input && input->Mode() == InputMode::GUIDE_ITEM)
+            if (auto* guide = GuideReport::Current()) guide->SetInputResult();
+        return true;
+    }
+    if (isUsingItemHammer) {
+        OnItemHammerSelectSlot(slot);
+        return true;
+    }
+    return false;
+}
+
+void GameItem::OnLifecycle(bool created) {
+    SingleInstance::OnLifecycle(created);
+    if (created)
+        ItemTaps::Register();
+    else
+        ItemTaps::Unregister();
+}
+
 void GameItem::OnDestroy() {
     CancelItemBrush();
     CancelItemHammer();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "board/BubbleSlot.h"
+#include "board/ItemTaps.h"
 #include "common/Types.h"
 #include "platform/async/Task.h"
 #include "platform/content/Registry.h"
@@ -21,7 +22,7 @@ struct BrushSelectResult {
     BubbleType type = BubbleType::NONE;
 };
 
-class GameItem : public engine::SingleInstance<GameItem> {
+class GameItem : public engine::SingleInstance<GameItem>, public ItemTaps {
     GEMFALL_COMPONENT(GameItem, engine::Component)
 public:
     bool IsLockItem() const noexcept { return isLockItem; }
@@ -45,11 +46,17 @@ public:
     // level's end run.
     bool CanUseItem() const;
 
+    // A tap while the brush (first) or the hammer waits: its target. In the tutorial's item mode a brush
+    // target also reports the step.
+    bool TakeTap(const BubbleSlotPtr& slot) override;
+
     // The colours of the board's pieces once each, in slot order, without `exclude`: what the brush offers.
     std::vector<BubbleType> OfferedColours(BubbleType exclude) const;
 
 protected:
     void OnDestroy() override;
+    // Takes the board's taps from its creation to its destruction, as its Instance() lives.
+    void OnLifecycle(bool created) override;
 
 private:
     // Consumes one `item`, or in the tutorial's modes reports the step instead.

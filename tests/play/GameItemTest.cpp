@@ -15,6 +15,7 @@
 #include "board/BoardTestSupport.h"
 #include "board/Game.h"
 #include "board/GameEliminate.h"
+#include "board/GameInput.h"
 #include "board/GameScore.h"
 #include "piece/Bubble.h"
 #include "platform/content/Instantiate.h"
@@ -252,6 +253,29 @@ TEST_F(GameItemTest, TheHammerRemovesOnePieceForNothingAndTheBoardSettles) {
     EXPECT_EQ(score->Score(), 100) << "the hammered piece scores nothing";
     EXPECT_TRUE(hud.popups.empty());
     EXPECT_EQ(std::count(hud.calls.begin(), hud.calls.end(), "ShowRewardScore"), 0) << "a group is left";
+}
+
+// The tap input hands the slot to a waiting brush (first) or hammer, and runs no turn of its own.
+TEST_F(GameItemTest, ATapGoesToAWaitingItemInsteadOfATurn) {
+    const auto input = gameNode->GetComponent<GameInput>();
+    Board(BottomRows({"GGGG......", "BBBB......", "RRRR......"}));
+    score->SetScore(0);
+    engine::Detach(item->UseItemBrush());
+    engine::Detach(item->UseItemHammer());
+    engine::Detach(input->TapSlot(game->GetSlotByCoord({0, 1})));
+    EXPECT_EQ(item->ItemBrushSelectSlot(), game->GetSlotByCoord({0, 1})) << "the brush is asked first";
+    EXPECT_TRUE(item->IsUsingItemHammer());
+    item->CancelItemBrush();
+
+    engine::Detach(input->TapSlot(game->GetSlotByCoord({0, 0})));
+    EXPECT_FALSE(item->IsUsingItemHammer());
+    scene.RunFor(kSettle);
+    EXPECT_EQ(Bottom(3), ".GGG......\nGBBB......\nBRRR......\n") << "one piece hammered, not its group";
+    EXPECT_EQ(score->Score(), 0);
+
+    engine::Detach(input->TapSlot(game->GetSlotByCoord({1, 0})));
+    scene.RunFor(kSettle);
+    EXPECT_EQ(Bottom(2), "GGGG......\nBBBB......\n") << "with no item waiting, a tap is a turn again";
 }
 
 TEST_F(GameItemTest, AHammerThatLeavesNoGroupEndsTheLevel) {
