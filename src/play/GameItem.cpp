@@ -138,6 +138,7 @@ engine::Task<> GameItem::UseItemBrush() {
     }
     JsonUtil::Instance().Save(DATA::USER);
     StartHint(*this);
+    co_await EndLevelIfStuck();
 }
 
 void GameItem::OnItemBrushSelectSlot(const BubbleSlotPtr& slot) {
@@ -260,6 +261,21 @@ engine::Task<> GameItem::UseItemRefresh() {
     JsonUtil::Instance().Save(DATA::USER);
     for (auto& recolour : recolours) co_await std::move(recolour);
     StartHint(*this);
+    co_await EndLevelIfStuck();
+}
+
+engine::Task<> GameItem::EndLevelIfStuck() {
+    const auto self = engine::SelfRef(this);
+    if (!InNormalMode(*this)) co_return;
+    const UserData& record = UserData::Instance();
+    const bool anItemLeft = record.BrushNum() > 0 || record.HammerNum() > 0 || record.RefreshNum() > 0 ||
+                            record.StarNum() >= Define::ITEM_COST;
+    const auto hint = GetComponent<GameHint>();
+    if (anItemLeft || !hint || !hint->CheckGameOver()) co_return;
+    if (const auto input = GetComponent<GameInput>()) {
+        engine::Task<> ended = input->EndLevel();
+        co_await std::move(ended);
+    }
 }
 
 bool GameItem::TakeTap(const BubbleSlotPtr& slot) {

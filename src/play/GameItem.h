@@ -59,6 +59,9 @@ protected:
     void OnLifecycle(bool created) override;
 
 private:
+    // After a brush or refresh: a board with no group left, no item in hand and too few stars to buy one can
+    // never move again, so its level ends as after a last tap. With an item to use the player goes on.
+    engine::Task<> EndLevelIfStuck();
     // Consumes one `item`, or in the tutorial's modes reports the step instead.
     void Consume(ITEM_TYPE item) const;
 

@@ -278,6 +278,40 @@ TEST_F(GameItemTest, ATapGoesToAWaitingItemInsteadOfATurn) {
     EXPECT_EQ(Bottom(2), "GGGG......\nBBBB......\n") << "with no item waiting, a tap is a turn again";
 }
 
+// A refresh or brush may leave no group: the player goes on with an item in hand or stars to buy one, and
+// otherwise the level ends, as it would after a last tap.
+TEST_F(GameItemTest, ABoardWithNoGroupEndsOnlyWhenNoItemCanBeUsedOrBought) {
+    struct Case {
+        const char* name;
+        int hammers;
+        int stars;
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"a hammer left", 1, 0, false},
+        {"stars for an item", 0, Define::ITEM_COST, false},
+        {"nothing left", 0, Define::ITEM_COST - 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panels.Close(PanelName::FAIL);
+        hud.calls.clear();
+        Board(BottomRows({"BR........"}));
+        score->SetScore(0);
+        score->SetTargetScore(500);
+        UserData& record = UserData::Instance();
+        record.SetState(UserState::IN_GAME);
+        record.SetBrushNum(0);
+        record.SetRefreshNum(1);
+        record.SetHammerNum(c.hammers);
+        record.SetStarNum(c.stars);
+        engine::Detach(item->UseItemRefresh());
+        scene.RunFor(4 * kSettle);
+        EXPECT_EQ(std::count(hud.calls.begin(), hud.calls.end(), "ShowRewardScore"), c.ends ? 1 : 0);
+        EXPECT_EQ(panels.IsOpen(PanelName::FAIL), c.ends);
+    }
+}
+
 TEST_F(GameItemTest, AHammerThatLeavesNoGroupEndsTheLevel) {
     Board(BottomRows({"BRG......."}));
     score->SetScore(0);
