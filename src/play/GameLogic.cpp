@@ -14,6 +14,7 @@
 #include "native/NativeCtrl.h"
 #include "board/GameAni.h"
 #include "play/AwardCount.h"
+#include "play/GameItem.h"
 #include "play/PanelHost.h"
 #include "platform/async/Error.h"
 #include "platform/util/Json.h"
@@ -57,6 +58,10 @@ std::string RemoteConfig() {
 }
 
 }  // namespace
+
+void GameLogic::SetItemsLocked(bool locked) const {
+    if (const auto items = GetComponent<GameItem>()) items->SetIsLockItem(locked);
+}
 
 template <class T>
 engine::Ref<T> GameLogic::Sibling() const {
@@ -171,7 +176,7 @@ engine::Task<> GameLogic::RunNextLevelAfterAdvert() {
 engine::Task<> GameLogic::RunNewGame(bool isStart) {
     const auto self = engine::SelfRef(this);
     if (auto* hud = InGameHud::Current()) hud->LockPauseBtn(false);
-    // Items: locked here, until the board has entered.
+    SetItemsLocked(true);
     // Tutorial: its check goes here; it lays and plays its own board when the level has one.
     if (auto* hud = InGameHud::Current()) co_await hud->NewGameAni();
     Sibling<Game>()->GenBubbles();
@@ -181,7 +186,8 @@ engine::Task<> GameLogic::RunNewGame(bool isStart) {
 
 engine::Task<> GameLogic::RunContinueGame() {
     const auto self = engine::SelfRef(this);
-    // Items: locked here; they stay locked over the award and fail panels.
+    // Locked until the board has entered; they stay locked over the award and fail panels.
+    SetItemsLocked(true);
     const UserData& record = UserData::Instance();
     const UserState state = record.State();
     // The score first: a random board is drawn for the saved level.
@@ -220,14 +226,18 @@ engine::Task<> GameLogic::EnterBoard() {
     Sibling<GameInput>()->SetCtrlIsLock(false);
     Sibling<GameHint>()->HintStart();
     if (auto* hud = InGameHud::Current()) hud->ShowVideoBtn();
-    // Items: unlocked here.
+    SetItemsLocked(false);
 }
 
 engine::Task<> GameLogic::RunExitGame() {
     const auto self = engine::SelfRef(this);
     Sibling<GameInput>()->SetCtrlIsLock(true);
     Sibling<GameHint>()->HintStop();
-    // Items: the brush and the hammer are cancelled and the items locked here.
+    if (const auto items = GetComponent<GameItem>()) {
+        items->CancelItemBrush();
+        items->CancelItemHammer();
+    }
+    SetItemsLocked(true);
 
     auto* hud = InGameHud::Current();
     engine::Task<> hudExit = hud ? hud->GameExitAni() : engine::CompletedTask();

@@ -61,6 +61,8 @@ private:
     // AdvanceLevel ran and NextGame has not yet laid the level's board.
     bool levelAdvanced = false;
 
+    // The items beside the board, when there are any.
+    void SetItemsLocked(bool locked) const;
     // The sibling component; throws engine::InvalidOperationError naming it when there is none.
     template <class T>
     engine::Ref<T> Sibling() const;

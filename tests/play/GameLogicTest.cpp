@@ -30,6 +30,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/WallClock.h"
 #include "platform/util/Json.h"
+#include "play/GameItem.h"
 #include "play/GameLogic.h"
 #include "services/JsonUtil.h"
 #include "services/UserData.h"
@@ -322,6 +323,25 @@ TEST_F(GameLogicTest, AReviveKeepsTheLevelAndRestartsItFromItsStartScoreOnANewBo
     EXPECT_FALSE(input->CtrlIsLock());
     EXPECT_EQ(hud->calls, (std::vector<std::string>{"LockPauseBtn(false)", "ResetScore", "LockPauseBtn(false)",
                                                     "NewGameAni", "ShowVideoBtn"}));
+}
+
+// Items wait for a playable board: locked while it enters, unlocked once it has; leaving the game cancels a
+// waiting hammer and locks them again.
+TEST_F(GameLogicTest, ItemsAreUsableOnlyOnceTheBoardHasEnteredAndUntilTheGameIsLeft) {
+    const auto items = gameNode->GetComponent<GameItem>();
+    ASSERT_TRUE(items);
+    hud->instant = true;
+    logic->NewGame(false);
+    EXPECT_TRUE(items->IsLockItem()) << "the board is entering";
+    scene.RunFor(kSweep);
+    EXPECT_FALSE(items->IsLockItem());
+
+    engine::Detach(items->UseItemHammer());
+    ASSERT_TRUE(items->IsUsingItemHammer());
+    logic->ExitGame();
+    EXPECT_FALSE(items->IsUsingItemHammer());
+    EXPECT_TRUE(items->IsLockItem());
+    scene.RunFor(kSweep);
 }
 
 TEST_F(GameLogicTest, OnlyTheFirstBoardAfterTheMainMenusStartWaitsForAMoveToBeSaved) {
