@@ -17,6 +17,7 @@
 #include "native/desktop/DesktopNative.h"
 #include "native/NativeCtrl.h"
 #include "piece/Bubble.h"
+#include "play/GameItem.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/null/NullAudioBackend.h"
@@ -291,7 +292,10 @@ engine::Json HeadlessRunner::DumpState() const {
     j["player"] = {{"state", std::string(ToString(record.State()))},
                    {"stars", record.StarNum()},
                    {"reviveCount", record.ReviveCount()},
-                   {"highestScore", record.HighestScore()}};
+                   {"highestScore", record.HighestScore()},
+                   {"brush", record.BrushNum()},
+                   {"hammer", record.HammerNum()},
+                   {"refresh", record.RefreshNum()}};
     j["buttons"] = engine::Json::array();
     for (const auto& b : VisibleButtons())
         if (!b.covered)
@@ -307,6 +311,11 @@ engine::Json HeadlessRunner::DumpState() const {
         if (const auto hud = UIPanelInGame::Instance())
             if (const auto counter = hud->ScoreCounter()) g["shownScore"] = counter->NumCur();
         if (const auto input = game->GetComponent<GameInput>()) g["inputMode"] = std::string(ToString(input->Mode()));
+        // The item waiting for its target, if any: "brush", "hammer" or null.
+        if (const auto items = game->GetComponent<GameItem>())
+            g["itemWaiting"] = items->IsUsingItemBrush()    ? engine::Json("brush")
+                               : items->IsUsingItemHammer() ? engine::Json("hammer")
+                                                            : engine::Json();
         g["state"] = std::string(ToString(UserData::Instance().State()));
         g["columns"] = game->xCount;
         g["rows"] = engine::Json::array();

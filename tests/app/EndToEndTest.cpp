@@ -74,6 +74,11 @@ quit
     EXPECT_GT(paused["game"]["score"].get<int>(), 0);
     EXPECT_EQ(continued["game"]["score"], paused["game"]["score"]);
     EXPECT_EQ(continued["game"]["level"], 1);
+    // A new record's items, none of them waiting for a target.
+    EXPECT_EQ(paused["player"]["brush"], 1);
+    EXPECT_EQ(paused["player"]["hammer"], 1);
+    EXPECT_EQ(paused["player"]["refresh"], 1);
+    EXPECT_TRUE(paused["game"]["itemWaiting"].is_null());
     // The save the continue button read lives in the data directory.
     EXPECT_TRUE(fs::exists(dir.Path() / "data" / "prefs.json"));
 }
