@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/GameLevelInfo.h"
 #include "platform/async/Error.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
@@ -40,7 +41,8 @@ void GameRoot::Start() {
     else
         engine::log::Warning("GameRoot: no gameTemplate; the play scene has no board");
     JsonUtil& json = JsonUtil::Instance();
-    Step("load the level table", [&] { json.Load(DATA::GAME_LEVEL); });
+    // The game reads it before the scene, to refuse a damaged one; a scene on its own (tests, tools) reads it here.
+    if (!GameLevelInfo::Instance().LevelInfo()) Step("load the level table", [&] { json.Load(DATA::GAME_LEVEL); });
     Step("load the player record", [&] { json.Load(DATA::USER); });
     Step("load the tutorial boards", [&] { json.Load(DATA::GAME_GUIDE); });
 }

@@ -13,13 +13,7 @@
 #include "common/RecordLimits.h"
 #include "native/desktop/AdvertSettings.h"
 #include "support/ScratchEnvironment.h"
-#include "platform/app/Screen.h"
-#include "platform/content/PrefabLoader.h"
-#include "platform/content/Resources.h"
-#include "platform/storage/DataDir.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/util/Json.h"
-#include "platform/util/Random.h"
 #include "services/UserData.h"
 
 namespace gemfall::test {
