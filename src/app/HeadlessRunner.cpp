@@ -299,7 +299,7 @@ engine::Json HeadlessRunner::DumpState() const {
     j["buttons"] = engine::Json::array();
     for (const auto& b : VisibleButtons())
         if (!b.covered)
-            for (const auto& name : b.button->HandlerNames()) j["buttons"].push_back(name);
+            for (const auto& name : b.button->HandlerLabels()) j["buttons"].push_back(name);
     if (const auto game = Board()) {
         engine::Json g;
         if (const auto score = game->GetComponent<GameScore>()) {

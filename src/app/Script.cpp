@@ -52,8 +52,11 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         return Tap{x, y};
     }
     if (cmd == "tap-button") {
-        expect(1, "tap-button HANDLER");
-        return TapButton{w[1]};
+        // The handler's fixed arguments pick one of the buttons that share it: tap-button OnClickColor 2.
+        if (w.size() < 2) throw ScriptError("usage: tap-button HANDLER [ARGUMENT...]");
+        std::string label = w[1];
+        for (size_t i = 2; i < w.size(); ++i) label += " " + w[i];
+        return TapButton{label};
     }
     if (cmd == "tap-slot") {
         expect(2, "tap-slot X Y");

@@ -30,7 +30,7 @@ struct Tap {
     float x, y;
 };
 struct TapButton {
-    std::string handler;
+    std::string handler;  // the name, or the name and the binding's arguments ("OnClickColor 2")
 };
 struct TapSlot {
     int x, y;

@@ -14,6 +14,7 @@
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIRoot.h"
+#include "ui/UiNodes.h"
 
 namespace gemfall {
 
@@ -31,9 +32,7 @@ GEMFALL_REGISTER_COMPONENT(UIPanelFail)
 
 namespace {
 
-void SetShown(const engine::Ref<engine::Node>& node, bool on) {
-    if (node) node->SetActive(on);
-}
+using ui_nodes::SetShown;
 
 void CloseFail() {
     if (const auto root = UIRoot::Instance()) root->Close(PanelName::FAIL);

@@ -13,6 +13,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "play/GameItem.h"
 #include "play/GameLogic.h"
 #include "services/Events.h"
 #include "scenery/ParticleManager.h"
@@ -20,7 +21,9 @@
 #include "services/JsonUtil.h"
 #include "services/SoundManager.h"
 #include "services/UserData.h"
+#include "ui/ItemInGame.h"
 #include "ui/UIRoot.h"
+#include "ui/UiNodes.h"
 #include "ui/widgets/Combo.h"
 #include "ui/widgets/NumChange.h"
 #include "ui/widgets/TemplateAddInfo.h"
@@ -82,17 +85,12 @@ GEMFALL_REGISTER_COMPONENT(UIPanelInGame)
 
 namespace {
 
-void SetShown(const engine::Ref<engine::Node>& node, bool on) {
-    if (node) node->SetActive(on);
-}
+using ui_nodes::PlacementCanvas;
+using ui_nodes::SetInteractable;
+using ui_nodes::SetShown;
 
 void SetText(const engine::Ref<engine::Text>& label, int value) {
     if (label) label->SetText(std::to_string(value));
-}
-
-void SetInteractable(const engine::Ref<engine::Node>& node, bool on) {
-    if (!node) return;
-    if (const auto button = node->GetComponent<engine::Button>()) button->SetInteractable(on);
 }
 
 // A canvas element's place in its parent as laid out from its current values,
@@ -120,15 +118,6 @@ std::shared_ptr<engine::Tween> MoveTween(const engine::Ref<engine::Node>& node, 
 }
 
 
-// The canvas the pop-ups and the hand are placed on: UIRoot's, else the one this panel sits on.
-engine::Ref<engine::RectTransform> PlacementCanvas(const engine::Node& panel) {
-    if (const auto root = UIRoot::Instance())
-        if (root->canvasNode)
-            if (auto rect = root->canvasNode->GetComponent<engine::RectTransform>()) return rect;
-    if (const auto parent = panel.Parent()) return parent->GetComponent<engine::RectTransform>();
-    return nullptr;
-}
-
 // Clips fire their fireworks events harmlessly in scenes without the particle effects.
 ParticleManager* Particles(const char* method) {
     const auto particles = ParticleManager::Instance();
@@ -150,7 +139,8 @@ bool UIPanelInGame::IsVideoLevel(int level, int round) noexcept {
 
 void UIPanelInGame::Awake() {
     UIPanel::Awake();
-    Register();
+    InGameHud::Register();
+    ItemHud::Register();
     if (const auto root = UIRoot::Instance())
         if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetSizeDelta(root->GetPanelCanvasSize());
     pauseBtnStartPos = LocalPos(pauseBtn);
@@ -170,11 +160,24 @@ void UIPanelInGame::Start() {
     OnStartFinish();
 }
 
-void UIPanelInGame::Update() { RefreshScoreBar(); }
+void UIPanelInGame::Update() {
+    RefreshScoreBar();
+    FollowItemLock();
+}
+
+void UIPanelInGame::FollowItemLock() {
+    const auto items = GameItem::Instance();
+    const bool locked = !items || items->IsLockItem();
+    if (itemBoxLocked == locked) return;
+    itemBoxLocked = locked;
+    if (const auto box = ItemBox())
+        if (const auto group = box->GetComponent<engine::CanvasGroup>()) group->SetInteractable(!locked);
+}
 
 void UIPanelInGame::OnDestroy() {
     Events::Off(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
-    Unregister();
+    ItemHud::Unregister();
+    InGameHud::Unregister();
     UIPanel::OnDestroy();
 }
 
@@ -399,6 +402,30 @@ void UIPanelInGame::SetItemButtonsInteractable(bool on) {
 
 void UIPanelInGame::SetItemButtonsActive(bool on) {
     for (const auto& item : {itemBrush, itemRefresh, itemHammer}) SetShown(item, on);
+}
+
+engine::Ref<engine::Node> UIPanelInGame::ItemButton(ITEM_TYPE item) const {
+    switch (item) {
+        case ITEM_TYPE::BRUSH: return itemBrush;
+        case ITEM_TYPE::HAMMER: return itemHammer;
+        case ITEM_TYPE::REFRESH: return itemRefresh;
+        default: return nullptr;
+    }
+}
+
+void UIPanelInGame::ShowItemTip(ITEM_TYPE item, bool shown) {
+    if (item == ITEM_TYPE::BRUSH) SetShown(tipsBrush, shown);
+    if (item == ITEM_TYPE::HAMMER) SetShown(tipsHammer, shown);
+}
+
+void UIPanelInGame::SetItemWaiting(ITEM_TYPE item, bool waiting) {
+    const auto button = ItemButton(item);
+    const auto control = button ? button->GetComponent<ItemInGame>() : nullptr;
+    if (!control) return;
+    if (waiting)
+        control->PlayAni();
+    else
+        control->StopAni();
 }
 
 void UIPanelInGame::ShowGuidePrompt(GuidePrompt step) {

@@ -6,6 +6,7 @@
 // decides nothing: the board reaches it through InGameHud, the game flow and
 // the tutorial through Instance().
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/ItemHud.h"
 #include "services/EventFunc.h"
 #include "ui/UIPanel.h"
 #include "ui/widgets/BadgeEnd.h"
@@ -32,7 +34,7 @@ struct GuideNode {
     engine::Ref<engine::Node> node;
 };
 
-class UIPanelInGame : public engine::SingleInstance<UIPanelInGame, UIPanel>, public InGameHud {
+class UIPanelInGame : public engine::SingleInstance<UIPanelInGame, UIPanel>, public InGameHud, public ItemHud {
     GEMFALL_COMPONENT(UIPanelInGame, UIPanel)
 public:
     static constexpr int SHOW_VIDEO_FIRST_LEVEL = 2;
@@ -91,6 +93,10 @@ public:
     void ShowVideoBtn() override;
     engine::Task<> GameExitAni() override;
 
+    // --- item-facing (ItemHud) ---
+    void ShowItemTip(ITEM_TYPE item, bool shown) override;
+    void SetItemWaiting(ITEM_TYPE item, bool waiting) override;
+
     // --- the badges report their end; the node is destroyed whether listed or not ---
     void AddInfoAniEnd(const engine::Ref<engine::Node>& addInfo);
     void ComboAniEnd(const engine::Ref<engine::Node>& combo);
@@ -138,6 +144,9 @@ private:
     engine::Ref<engine::Node> ItemButtonOf(GuidePrompt step) const;
     void SetItemButtonsInteractable(bool on);
     void SetItemButtonsActive(bool on);
+    engine::Ref<engine::Node> ItemButton(ITEM_TYPE item) const;
+    // The item box takes no press while the items are locked (the board entering, the level's end, leaving).
+    void FollowItemLock();
     void RefreshScoreBar();
     // A badge's end handler: the badge goes to `listed` while this HUD lives.
     BadgeEndHandler BadgeEndOf(void (UIPanelInGame::*listed)(const engine::Ref<engine::Node>&));
@@ -154,6 +163,7 @@ private:
     // The target ResetScore showed: the score moves to the next level when an award is collected, before the
     // HUD shows that level.
     int shownTarget = 0;
+    std::optional<bool> itemBoxLocked;
 };
 
 }  // namespace gemfall

@@ -63,9 +63,17 @@ std::vector<std::string> Button::HandlerNames() const {
     return out;
 }
 
+std::vector<std::string> Button::HandlerLabels() const {
+    std::vector<std::string> out;
+    for (const auto& b : onClick)
+        if (b.method) out.push_back(b.Label());
+    return out;
+}
+
 bool Button::HasHandler(std::string_view method) const {
-    return std::any_of(onClick.begin(), onClick.end(),
-                       [&](const ButtonBinding& b) { return b.method && b.method->name == method; });
+    return std::any_of(onClick.begin(), onClick.end(), [&](const ButtonBinding& b) {
+        return b.method && (b.method->name == method || (!b.args.empty() && b.Label() == method));
+    });
 }
 
 Ref<Button> Button::FindByHandler(const Node& root, std::string_view method) {

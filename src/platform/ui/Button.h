@@ -47,9 +47,12 @@ public:
     void Click();
     // The method names of the bound handlers, in order.
     std::vector<std::string> HandlerNames() const;
+    // The bound handlers' labels, in order: the name with its fixed arguments ("OnClickColor 2").
+    std::vector<std::string> HandlerLabels() const;
+    // A bound handler of that name, or of that label.
     bool HasHandler(std::string_view method) const;
     // The first button under `root` (depth-first, itself included, active
-    // nodes only) bound to `method`; none when there is none.
+    // nodes only) bound to `method` (a name or a label); none when there is none.
     static Ref<Button> FindByHandler(const Node& root, std::string_view method);
 
     // --- pointer state, kept by UiEventSystem ---

@@ -31,6 +31,22 @@ const std::string& ButtonBinding::MethodName() const {
     return method ? method->name : kNone;
 }
 
+std::string ButtonBinding::Label() const {
+    std::string label = MethodName();
+    for (const auto& arg : args) {
+        label += ' ';
+        if (const auto* i = std::any_cast<int>(&arg))
+            label += std::to_string(*i);
+        else if (const auto* f = std::any_cast<float>(&arg))
+            label += nlohmann::json(*f).dump();
+        else if (const auto* b = std::any_cast<bool>(&arg))
+            label += *b ? "true" : "false";
+        else if (const auto* text = std::any_cast<std::string>(&arg))
+            label += *text;
+    }
+    return label;
+}
+
 void ButtonBinding::Invoke() const {
     if (!target || !method) return;
     ArgList copy = args;  // invoke may convert arguments in place

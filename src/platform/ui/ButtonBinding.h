@@ -21,6 +21,9 @@ struct ButtonBinding {
 
     // The handler's name, for finding buttons by what they do.
     const std::string& MethodName() const;
+    // The handler's name followed by its fixed arguments, space-separated ("OnClickColor 2"): what tells
+    // apart buttons that share a handler.
+    std::string Label() const;
     // Calls the handler when its component is alive; a destroyed target is skipped.
     // Throws what the handler throws.
     void Invoke() const;
