@@ -35,6 +35,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "services/UserData.h"
+#include "ui/TipsAdv.h"
+#include "ui/TipsRoot.h"
 #include "ui/UIPanelInGame.h"
 #include "ui/UIRoot.h"
 #include "ui/widgets/NumChange.h"
@@ -275,6 +277,14 @@ engine::Json HeadlessRunner::DumpState() const {
     j["panels"] = engine::Json::array();
     if (const auto ui = UIRoot::Instance())
         for (const PanelName p : ui->OpenPanels()) j["panels"].push_back(std::string(ToString(p)));
+    // The notices on screen, by the picture each shows.
+    j["tips"] = engine::Json::array();
+    if (const auto tips = TipsRoot::Instance(); tips && tips->canvasNode)
+        for (const auto& child : tips->canvasNode->Children())
+            if (const auto notice = child ? child->GetComponent<TipsAdv>() : nullptr)
+                for (size_t i = 0; i < notice->tipsSprArr.size(); ++i)
+                    if (notice->tipsSprArr[i] && notice->tipsSprArr[i]->ActiveSelf())
+                        j["tips"].push_back(std::string(ToString(static_cast<Tips>(i))));
     j["frame"] = scene_->Frame();
     j["gameTime"] = engine::Time::GameTime();
     j["screen"] = {engine::Screen::Width(), engine::Screen::Height()};

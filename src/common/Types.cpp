@@ -33,6 +33,11 @@ std::string_view ToString(BubbleType v) {
     return Lookup(k, ToInt(v) + 1);
 }
 
+std::string_view ToString(Tips v) {
+    static constexpr std::array<std::string_view, 4> k{"ZAN_SHI_WU", "STAR_BU_ZU", "MEI_KAN_WAN", "FUHUO_MEI_KAN_WAN"};
+    return Lookup(k, ToInt(v));
+}
+
 std::string_view ToString(BubbleState v) {
     static constexpr std::array<std::string_view, 11> k{"NONE", "NORMAL",  "ELIMINATE",       "HANG",           "DROP",   "MERGE",
                                                          "HINT", "REPLACE", "WAIT_ITEM_BRUSH", "INPUT_FAIL_ANI", "END_ANI"};

@@ -115,6 +115,7 @@ std::string_view ToString(UserState v);
 std::string_view ToString(InputMode v);
 std::string_view ToString(BubbleType v);
 std::string_view ToString(BubbleState v);
+std::string_view ToString(Tips v);
 
 template <class E>
 constexpr int ToInt(E e) {

@@ -17,9 +17,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
         "wait-idle 2.5s\n"
         "screenshot out/a.png\n"
         "dump out/state.json\n"
-        "quit",
+        "quit\n"
+        "tap-button OnClickColor 2",
         "s.txt");
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0].number, 2);
     EXPECT_EQ(std::get<WaitFrames>(lines[0].command).frames, 10);
     EXPECT_DOUBLE_EQ(std::get<WaitSeconds>(lines[1].command).seconds, 1.5);
@@ -32,6 +33,7 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(std::get<Screenshot>(lines[7].command).path, "out/a.png");
     EXPECT_EQ(std::get<Dump>(lines[8].command).path, "out/state.json");
     EXPECT_TRUE(std::holds_alternative<Quit>(lines[9].command));
+    EXPECT_EQ(std::get<TapButton>(lines[10].command).handler, "OnClickColor 2") << "a handler with its argument";
 }
 
 TEST(Script, ABadLineNamesItsNumberAndReason) {
@@ -60,6 +62,7 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"tap-hint 2 3", "s.txt:1: usage: tap-hint"},
         {"play-level best", "s.txt:1: usage: play-level [largest|smallest]"},
         {"quit now", "s.txt:1: usage: quit"},
+        {"tap-button", "s.txt:1: usage: tap-button HANDLER [ARGUMENT...]"},
     };
     for (const auto& c : cases) {
         try {

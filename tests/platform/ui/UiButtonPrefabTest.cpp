@@ -78,7 +78,11 @@ TEST(UiButtonPrefab, ButtonFoundByHandlerNameCallsTheHandlerOfTheCopy) {
     EXPECT_EQ(menu->GetComponent<UiTestMenu>()->starts, 1);
     EXPECT_EQ(prefab->Root()->GetComponent<UiTestMenu>()->starts, 0);
 
-    Tap(ui.scene, Button::FindByHandler(*menu, "OnClickColor"));
+    const auto colour = Button::FindByHandler(*menu, "OnClickColor");
+    EXPECT_EQ(colour->HandlerLabels(), std::vector<std::string>{"OnClickColor 2"});
+    EXPECT_EQ(Button::FindByHandler(*menu, "OnClickColor 2"), colour) << "found by its label too";
+    EXPECT_FALSE(Button::FindByHandler(*menu, "OnClickColor 3"));
+    Tap(ui.scene, colour);
     EXPECT_EQ(menu->GetComponent<UiTestMenu>()->colour, 2) << "bound arguments reach the handler";
 
     // Two copies stay apart.
