@@ -1,7 +1,7 @@
 // Every save that scripted games write, one after the other, as a phone that
 // kills the app between any two of them would leave it: stars and items may
 // change only in the save that also records what they paid for (the revive,
-// the next level, the game's end), so a stop at any moment can neither pay
+// the next level, the game's end, the item bought or used), so a stop at any moment can neither pay
 // twice, grant twice nor lose a payment.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,12 @@ bool ItemsAtMostOneMore(const Saved& a, const Saved& b) {
     return ItemsGained(a, b) <= 1;
 }
 
+bool ItemsAtMostOneFewer(const Saved& a, const Saved& b) {
+    for (int i = 0; i < 3; ++i)
+        if (b.items[i] > a.items[i]) return false;
+    return ItemsGained(a, b) >= -1;
+}
+
 // What is wrong with the step from save a to save b; empty when its payment matches its change of state.
 std::string Fault(const Saved& a, const Saved& b, bool& endDoubled) {
     const int stars = b.stars - a.stars;
@@ -74,6 +80,11 @@ std::string Fault(const Saved& a, const Saved& b, bool& endDoubled) {
     if (is(UserState::NONE, UserState::NONE) && stars == a.level && !endDoubled && itemsKept) {
         endDoubled = true;
         return "";
+    }
+    if (is(UserState::IN_GAME, UserState::IN_GAME) && a.level == b.level) {
+        // In play an item is bought (8 stars for one) or used (one fewer, nothing paid).
+        if (stars == -8 && ItemsGained(a, b) == 1 && ItemsAtMostOneMore(a, b)) return "";
+        if (stars == 0 && ItemsGained(a, b) == -1 && ItemsAtMostOneFewer(a, b)) return "";
     }
     if (stars != 0 || !itemsKept) return "stars or items changed with no change of state that pays for them";
     return "";
@@ -150,6 +161,39 @@ wait 6s
 quit
 )";
 
+// Each item through its button on a board of two-by-two blocks: a brush bought (-8) and used on the blue
+// piece at (0, 0), the hammer and the refresh owned and used, then a refresh bought (-8) and used: 20 - 16.
+const char* const kItems = R"(wait 30
+tap-button OnClickBtnContinue
+wait 5s
+tap-button OnClickBrush
+wait 5
+tap-slot 0 0
+wait 0.5s
+tap-button OnClickColor 4
+wait 2s
+tap-button OnClickHammer
+wait 5
+tap-slot 5 3
+wait-idle
+wait 1s
+tap-button OnClickRefresh
+wait-idle
+wait 1s
+tap-button OnClickRefresh
+wait-idle
+wait 1s
+quit
+)";
+
+engine::Json BlocksBoard() {
+    engine::Json slots = engine::Json::array();
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            slots.push_back({{"type", y < 6 ? (x / 2 + y / 2) % 5 : -1}, {"slotCoord", {{"x", x}, {"y", y}}}});
+    return slots;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Games, SaveLedgerTest,
     ::testing::Values(Game{"Losses",
@@ -164,7 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
                             {"starNum", 0},
                             {"slotsInfo", engine::Json::array()}},
                            kAwards,
-                           24}),
+                           24},
+                      Game{"Items",
+                           {{"gameLevel", 1},
+                            {"state", 1},
+                            {"starNum", 20},
+                            {"brushNum", 0},
+                            {"hammerNum", 1},
+                            {"refreshNum", 1},
+                            {"slotsInfo", BlocksBoard()}},
+                           kItems,
+                           4}),
     [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 """The ledger: stars and items change only in the save of the change of state that pays for them.
 
 The game's rules of money (src/ui/UIPanelFail.cpp, UIPanelAward.cpp,
-UIPanelEnd.cpp, src/play/GameLogic.cpp):
+UIPanelEnd.cpp, ItemInGame.cpp, src/play/GameLogic.cpp, GameItem.cpp):
 
 - a revive (fail panel, REVIVE -> IN_GAME with reviveCount + 1) is free at
   reviveCount 0 and costs 10 + 2 x reviveCount - 2 stars after that;
@@ -10,6 +10,7 @@ UIPanelEnd.cpp, src/play/GameLogic.cpp):
   21 stars and one item (double);
 - giving up (REVIVE -> NONE) pays gameLevel stars (the end panel's grant),
   and the end panel's double gameLevel once more, the state staying NONE;
+- in play (IN_GAME, same level) an item is bought for 8 stars, or used;
 - every other change of state leaves stars and items as they are.
 
 Each transition between two consecutive saves is matched with the legal move
@@ -176,11 +177,13 @@ class Ledger:
 
     @staticmethod
     def _item_moves():
-        # Buying and using items in play: the record and UserData::BuyItem have
-        # them, no button of the game reaches them yet. Rules for their moves
-        # go here when it does (a buy costs ITEM_PRICE stars in the same save
-        # as its item).
-        return []
+        # In play an item is bought (UserData::BuyItem: the item and its price in
+        # one save) or used (one fewer, saved by the item's flow).
+        moves = []
+        for i, item in enumerate(ITEMS):
+            moves.append(Move(f"a {item} bought", _add(_stars(-ITEM_PRICE), _item(i, 1))))
+            moves.append(Move(f"a {item} used", _item(i, -1)))
+        return moves
 
     def _flow_note(self, a, b):
         """A change of state the game's flow has no path for, or ''."""

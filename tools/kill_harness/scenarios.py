@@ -44,6 +44,7 @@ class Scenario:
     max_revives: int = 0  # losses: the player gives up once reviveCount reaches it
     use_video: bool = False  # losses: the stars-for-a-video offer when a revive is too dear
     end_double: bool = False  # losses: the end panel's double, else its take
+    use_items: bool = False  # wins: a refresh and a hammer on each board, bought when none is owned
 
 
 SCENARIOS = [
@@ -56,7 +57,17 @@ SCENARIOS = [
     Scenario("win: awards taken and doubled",
              full_record(gameLevel=5, state=IN_GAME, score=10_000_000, startScore=10_000_000),
              wins=True, last_level=9, award_doubles=frozenset({6, 8})),
+    Scenario("win: items bought and used on each board",
+             full_record(gameLevel=5, state=IN_GAME, score=10_000_000, startScore=10_000_000, starNum=9,
+                         brushNum=0, hammerNum=0, refreshNum=1),
+             wins=True, last_level=8, award_doubles=frozenset({6}), use_items=True),
 ]
+
+# A refresh, then a hammer on the piece the hint would show. Either item may find no stars to buy it with
+# (the star tip then shows and the tap is an ordinary one): both are moves of the game, and the wins do not
+# depend on the stars.
+ITEM_LINES = ["tap-button OnClickRefresh", "wait-idle", "wait 1s",
+              "tap-button OnClickHammer", "wait 5", "tap-hint", "wait-idle", "wait 1s"]
 
 
 @dataclass
@@ -93,6 +104,8 @@ def plan(scenario, record):
         if state == IN_GAME:
             if scenario.wins and level >= scenario.last_level:
                 break
+            if scenario.use_items:
+                p.lines += ITEM_LINES
             p.lines += ["play-level", WAIT_LEVEL_END]
             if not scenario.wins:
                 state, video_used = REVIVE, False

@@ -65,7 +65,17 @@ CASES = [
       rec(NONE, 454, 2, level=150)], [("granted twice", HAPPENED)]),
     # Everything else leaves stars and items alone.
     ("stars in the middle of play", [rec(IN_GAME, 12), rec(IN_GAME, 20)], [("granted twice", HAPPENED)]),
-    ("an item lost in play", [rec(IN_GAME, 12), rec(IN_GAME, 12, items=(0, 1, 1))], [("lost", HAPPENED)]),
+    # Items in play: bought for 8 stars in one save, used one at a time.
+    ("a brush bought, then used", [rec(IN_GAME, 12), rec(IN_GAME, 4, items=(2, 1, 1)), rec(IN_GAME, 4)], []),
+    ("an item bought without its price", [rec(IN_GAME, 12), rec(IN_GAME, 12, items=(1, 2, 1))],
+     [("granted twice", HAPPENED)]),
+    # A stop between the two saves would keep the stars and lose the item.
+    ("the price taken before its item", [rec(IN_GAME, 12), rec(IN_GAME, 4), rec(IN_GAME, 4, items=(1, 1, 2))],
+     [("lost", WINDOW)]),
+    ("two items gone in one save", [rec(IN_GAME, 12), rec(IN_GAME, 12, items=(0, 0, 1))],
+     [("paid twice", HAPPENED)]),
+    ("an item bought while no game is played", [rec(NONE, 12), rec(NONE, 4, items=(2, 1, 1))],
+     [("lost", HAPPENED)]),
     ("stars at a loss", [rec(IN_GAME, 12), rec(REVIVE, 2)], [("lost", HAPPENED)]),
     ("a revive that did not count itself", [rec(REVIVE, 12, 1), rec(IN_GAME, 12, 1)], [("flow", HAPPENED)]),
 ]
