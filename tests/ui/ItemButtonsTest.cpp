@@ -167,7 +167,9 @@ TEST_P(ItemBuyTest, AClickBuysOnlyWhenNoneIsOwnedAndOnlyWithEnoughStars) {
         EXPECT_EQ(JsonUtil::Instance().UserSaveCount(), savesBefore) << "nothing bought, nothing saved";
     }
     EXPECT_EQ(item->IsUsingItemBrush() || item->IsUsingItemHammer(), c.waits);
-    if (c.type != ITEM_TYPE::REFRESH) EXPECT_EQ(Waits(c.type), c.waits) << "the button's clip follows the wait";
+    if (c.type != ITEM_TYPE::REFRESH) {
+        EXPECT_EQ(Waits(c.type), c.waits) << "the button's clip follows the wait";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ItemBuyTest,
