@@ -35,6 +35,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "services/UserData.h"
+#include "play/GameGuide.h"
 #include "ui/TipsAdv.h"
 #include "ui/TipsRoot.h"
 #include "ui/UIPanelInGame.h"
@@ -140,6 +141,8 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
             } else if constexpr (std::is_same_v<C, TapHint>) {
                 const SlotCoord at = HintedSlot();
                 Tap(SlotScreenPoint(at.x, at.y));
+            } else if constexpr (std::is_same_v<C, app::FollowGuide>) {
+                FollowGuide();
             } else if constexpr (std::is_same_v<C, app::PlayLevel>) {
                 PlayLevel(c.smallest);
             } else if constexpr (std::is_same_v<C, app::WaitIdle>) {
@@ -246,6 +249,46 @@ void HeadlessRunner::PlayLevel(bool smallest) {
     throw ScriptError("play-level: the board still had groups after as many taps as it has slots");
 }
 
+void HeadlessRunner::FollowGuide() {
+    const auto guide = GameGuide::Instance();
+    if (!guide || !guide->IsRunning()) throw ScriptError("follow-guide: no tutorial is running");
+    // Far more steps and time than both scripts take: a bound should a step never come.
+    constexpr int kMostSteps = 40;
+    constexpr double kStepSeconds = 30;
+    for (int step = 0; step < kMostSteps; ++step) {
+        const double until = engine::Time::GameTime() + kStepSeconds;
+        // Ready: the step waits for its report, with its piece at rest or its button on screen.
+        const auto ready = [&] {
+            if (!guide->IsRunning()) return true;
+            if (!guide->IsWaitingInput()) return false;
+            const GameGuide::HandTarget& target = guide->CurrentHandTarget();
+            if (!target.handler.empty()) {
+                for (const auto& b : VisibleButtons())
+                    if (!b.covered && b.button->HasHandler(target.handler)) return true;
+                return false;
+            }
+            return BoardIsIdle();
+        };
+        while (!ready()) {
+            if (engine::Time::GameTime() >= until)
+                throw ScriptError("follow-guide: the tutorial's step (prompt " +
+                                  std::string(ToString(guide->CurrentPrompt())) + ") was not ready within " +
+                                  std::to_string(static_cast<int>(kStepSeconds)) + " s");
+            scene_->RunFrame();
+        }
+        if (!guide->IsRunning()) return;
+        const GameGuide::HandTarget target = guide->CurrentHandTarget();
+        if (target.slot)
+            Tap(SlotScreenPoint(target.slot->x, target.slot->y));
+        else if (!target.handler.empty())
+            TapButton(target.handler);
+        else
+            // A tap anywhere on the board: the bottom-left slot's place, empty or not.
+            Tap(SlotScreenPoint(0, 0));
+    }
+    throw ScriptError("follow-guide: the tutorial was still running after " + std::to_string(kMostSteps) + " steps");
+}
+
 bool HeadlessRunner::BoardIsIdle() const {
     const auto game = Board();
     return game && game->AllPiecesAtRest();
@@ -327,6 +370,22 @@ engine::Json HeadlessRunner::DumpState() const {
                                : items->IsUsingItemHammer() ? engine::Json("hammer")
                                                             : engine::Json();
         g["state"] = std::string(ToString(UserData::Instance().State()));
+        // The tutorial, while it runs: its prompt, whether a step waits, and where the hand points.
+        if (const auto guide = game->GetComponent<GameGuide>(); guide && guide->IsRunning()) {
+            const GameGuide::HandTarget& target = guide->CurrentHandTarget();
+            engine::Json hand;
+            if (target.slot)
+                hand = {{"slot", {target.slot->x, target.slot->y}}};
+            else if (!target.handler.empty())
+                hand = {{"button", target.handler}};
+            else if (target.anywhere)
+                hand = "anywhere";
+            g["guide"] = {{"prompt", std::string(ToString(guide->CurrentPrompt()))},
+                          {"waiting", guide->IsWaitingInput()},
+                          {"hand", hand}};
+        } else {
+            g["guide"] = nullptr;
+        }
         g["columns"] = game->xCount;
         g["rows"] = engine::Json::array();
         for (int y = 0; y < game->yCount; ++y) {

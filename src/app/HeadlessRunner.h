@@ -54,6 +54,8 @@ public:
     std::optional<gemfall::SlotCoord> GroupSlot(const char* command, bool smallest) const;
     // Taps groups until none is left; returns once the last turn has handed over to the flow.
     void PlayLevel(bool smallest);
+    // Taps what the tutorial's hand shows until the tutorial has ended.
+    void FollowGuide();
 
 private:
     struct VisibleButton {

@@ -69,6 +69,10 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         expect(0, "tap-hint");
         return TapHint{};
     }
+    if (cmd == "follow-guide") {
+        expect(0, "follow-guide");
+        return FollowGuide{};
+    }
     if (cmd == "play-level") {
         if (w.size() > 2 || (w.size() == 2 && w[1] != "largest" && w[1] != "smallest"))
             throw ScriptError("usage: play-level [largest|smallest]");

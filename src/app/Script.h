@@ -51,10 +51,12 @@ struct Screenshot {
 struct Dump {
     std::string path;
 };
+// Taps what the tutorial's hand shows, step after step, until the tutorial has ended.
+struct FollowGuide {};
 struct Quit {};
 
 using ScriptCommand =
-    std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump,
+    std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump, FollowGuide,
                  Quit>;
 
 struct ScriptLine {

@@ -8,6 +8,7 @@
 #include "board/GameEliminate.h"
 #include "board/GameHint.h"
 #include "board/GameMerge.h"
+#include "board/GuideReport.h"
 #include "board/GameScore.h"
 #include "board/ItemTaps.h"
 #include "board/InGameHud.h"
@@ -111,7 +112,7 @@ engine::Task<> GameInput::RunTurn(engine::Vec3 worldPoint) {
     ShowTapEffect(worldPoint);
     if (ctrlIsLock) co_return;
     if (mode == InputMode::WAIT_CLICK) {
-        // The tutorial takes this tap once it is on the board.
+        if (auto* guide = GuideReport::Current()) guide->SetInputResult();
         co_return;
     }
     const auto slot = SlotAtWorld(worldPoint);
@@ -163,7 +164,8 @@ engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
     // With other turns still in flight the board is theirs to settle and to test.
     if (merged == GameMerge::MERGE_OK && gameMerge->RemovalsInFlight() == 1) {
         if (mode == InputMode::GUIDE_ELIMINATE || mode == InputMode::GUIDE_ITEM) {
-            // Reported to the tutorial once it is on the board; nothing is saved.
+            // The tutorial's step is done; nothing is saved.
+            if (auto* guide = GuideReport::Current()) guide->SetInputResult();
             co_return;
         }
         if (gameHint && gameHint->CheckGameOver()) {

@@ -33,6 +33,23 @@ std::string_view ToString(BubbleType v) {
     return Lookup(k, ToInt(v) + 1);
 }
 
+std::string_view ToString(GuidePrompt v) {
+    static constexpr std::array<std::string_view, 13> k{"NONE",
+                                                         "ONE_INPUT_ELIMINATE1",
+                                                         "ONE_INPUT_ELIMINATE2",
+                                                         "ONE_END",
+                                                         "TOW_SHOW_HINT",
+                                                         "TOW_ITEM1_CHOOSE",
+                                                         "TOW_INPUT_ITEM1",
+                                                         "TOW_INPUT_ELIMINATE1",
+                                                         "TOW_ITEM2_CHOOSE",
+                                                         "TOW_INPUT_ITEM2",
+                                                         "TOW_INPUT_ELIMINATE2",
+                                                         "TOW_INPUT_ITEM3",
+                                                         "TOW_END"};
+    return Lookup(k, ToInt(v));
+}
+
 std::string_view ToString(Tips v) {
     static constexpr std::array<std::string_view, 4> k{"ZAN_SHI_WU", "STAR_BU_ZU", "MEI_KAN_WAN", "FUHUO_MEI_KAN_WAN"};
     return Lookup(k, ToInt(v));

@@ -116,6 +116,7 @@ std::string_view ToString(InputMode v);
 std::string_view ToString(BubbleType v);
 std::string_view ToString(BubbleState v);
 std::string_view ToString(Tips v);
+std::string_view ToString(GuidePrompt v);
 
 template <class E>
 constexpr int ToInt(E e) {

@@ -12,7 +12,7 @@
 #include "piece/Bubble.h"
 #include "platform/util/Random.h"
 #include "play/ColorPicker.h"
-#include "play/GuideReport.h"
+#include "board/GuideReport.h"
 #include "play/ItemHud.h"
 #include "play/PanelHost.h"
 #include "services/GameUtils.h"

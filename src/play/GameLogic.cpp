@@ -14,6 +14,7 @@
 #include "native/NativeCtrl.h"
 #include "board/GameAni.h"
 #include "play/AwardCount.h"
+#include "play/GameGuide.h"
 #include "play/GameItem.h"
 #include "play/PanelHost.h"
 #include "platform/async/Error.h"
@@ -177,7 +178,11 @@ engine::Task<> GameLogic::RunNewGame(bool isStart) {
     const auto self = engine::SelfRef(this);
     if (auto* hud = InGameHud::Current()) hud->LockPauseBtn(false);
     SetItemsLocked(true);
-    // Tutorial: its check goes here; it lays and plays its own board when the level has one.
+    // A level with a tutorial plays it first on its own board, and clears it.
+    if (const auto guide = GetComponent<GameGuide>()) {
+        engine::Task<> taught = guide->CheckGuide();
+        co_await std::move(taught);
+    }
     if (auto* hud = InGameHud::Current()) co_await hud->NewGameAni();
     Sibling<Game>()->GenBubbles();
     if (!isStart) UserData::Instance().SaveState(UserState::IN_GAME);
@@ -201,7 +206,11 @@ engine::Task<> GameLogic::RunContinueGame() {
             OpenPanel(PanelName::FAIL);
             co_return;
         case UserState::GUIDE:
-            // Tutorial: its check goes here, before the new board.
+            // A tutorial left unfinished is played again from its first step, then the level's board.
+            if (const auto guide = GetComponent<GameGuide>()) {
+                engine::Task<> taught = guide->CheckGuide();
+                co_await std::move(taught);
+            }
             co_await RunNewGame(false);
             co_return;
         case UserState::IN_GAME:

@@ -9,7 +9,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/timeline/WrapMode.h"
 #include "play/GameItem.h"
-#include "play/GuideReport.h"
+#include "board/GuideReport.h"
 #include "services/Events.h"
 #include "services/GameUtils.h"
 #include "services/SoundManager.h"

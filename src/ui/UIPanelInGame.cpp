@@ -141,6 +141,7 @@ void UIPanelInGame::Awake() {
     UIPanel::Awake();
     InGameHud::Register();
     ItemHud::Register();
+    GuideHud::Register();
     if (const auto root = UIRoot::Instance())
         if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetSizeDelta(root->GetPanelCanvasSize());
     pauseBtnStartPos = LocalPos(pauseBtn);
@@ -176,6 +177,7 @@ void UIPanelInGame::FollowItemLock() {
 
 void UIPanelInGame::OnDestroy() {
     Events::Off(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
+    GuideHud::Unregister();
     ItemHud::Unregister();
     InGameHud::Unregister();
     UIPanel::OnDestroy();

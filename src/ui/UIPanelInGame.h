@@ -19,6 +19,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/GuideHud.h"
 #include "play/ItemHud.h"
 #include "services/EventFunc.h"
 #include "ui/UIPanel.h"
@@ -34,7 +35,7 @@ struct GuideNode {
     engine::Ref<engine::Node> node;
 };
 
-class UIPanelInGame : public engine::SingleInstance<UIPanelInGame, UIPanel>, public InGameHud, public ItemHud {
+class UIPanelInGame : public engine::SingleInstance<UIPanelInGame, UIPanel>, public InGameHud, public ItemHud, public GuideHud {
     GEMFALL_COMPONENT(UIPanelInGame, UIPanel)
 public:
     static constexpr int SHOW_VIDEO_FIRST_LEVEL = 2;
@@ -110,14 +111,14 @@ public:
     // The panel's rectangle size (the canvas size after creation).
     engine::Vec2 GetSize() const;
 
-    // --- tutorial display ---
-    void ShowGuidePrompt(GuidePrompt step);
-    void CloseGuidePrompt();
-    void GuideMode();
+    // --- tutorial display (GuideHud) ---
+    void ShowGuidePrompt(GuidePrompt step) override;
+    void CloseGuidePrompt() override;
+    void GuideMode() override;
     // Moves the hand to the item button of `step`, else to `node`'s place on the canvas.
-    engine::Task<> ShowHand(GuidePrompt step, engine::Ref<engine::Node> node);
-    void CloseHand();
-    void lockItemBtn(GuidePrompt step);
+    engine::Task<> ShowHand(GuidePrompt step, engine::Ref<engine::Node> node) override;
+    void CloseHand() override;
+    void lockItemBtn(GuidePrompt step) override;
 
     // Fireworks hooks bound to events in the authored clips.
     void OnPlayFlower1();

@@ -35,6 +35,7 @@ bool Contains(const engine::Json& list, const char* name) {
 TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
     testing_support::ScratchDir dir;
     const auto out = [&](const char* name) { return (dir.Path() / name).string(); };
+    WriteSave(dir.Path(), {{"guideStep", 2}});  // past the tutorial, with no game to continue
     // Real moves: a board left before its first settled move is not saved.
     const std::string script = InDir(dir.Path(), R"(wait 30
 dump {dir}/menu.json
@@ -132,7 +133,8 @@ namespace {
 // Plays levels with the largest group each time and reports the open panels
 // once each level has ended.
 std::vector<engine::Json> PlayLevels(const fs::path& dir, int levels, const std::string& remoteConfig) {
-    fs::create_directories(dir / "data");
+    // A player past the tutorial: levels 1 and 2 are played on their real boards.
+    WriteSave(dir, {{"guideStep", 2}});
     if (!remoteConfig.empty()) std::ofstream(dir / "data" / "remote-config.json") << remoteConfig;
     std::ostringstream script;
     script << "wait 30\ntap-button OnClickBtnStart\nwait 5s\n";
