@@ -104,11 +104,16 @@ engine::Vec3 LocalPos(const engine::Ref<engine::Node>& node) {
     return node->LocalPosition();
 }
 
+// Back at a place LocalPos read: an element anchored anywhere but its parent's pivot keeps its
+// anchored position in other units, so the move is the difference of the two places.
 void MoveTo(const engine::Ref<engine::Node>& node, engine::Vec2 to) {
-    if (const auto rect = node->GetComponent<engine::RectTransform>())
-        rect->SetAnchoredPosition(to);
-    else
+    if (const auto rect = node->GetComponent<engine::RectTransform>()) {
+        const engine::Vec2 now = rect->PivotInParent();
+        const engine::Vec2 at = rect->AnchoredPosition();
+        rect->SetAnchoredPosition({at.x + to.x - now.x, at.y + to.y - now.y});
+    } else {
         node->SetLocalPosition({to.x, to.y, node->LocalPosition().z});
+    }
 }
 
 std::shared_ptr<engine::Tween> MoveTween(const engine::Ref<engine::Node>& node, engine::Vec2 to, float duration) {
