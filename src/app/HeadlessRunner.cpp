@@ -348,7 +348,8 @@ engine::Json HeadlessRunner::DumpState() const {
                    {"highestScore", record.HighestScore()},
                    {"brush", record.BrushNum()},
                    {"hammer", record.HammerNum()},
-                   {"refresh", record.RefreshNum()}};
+                   {"refresh", record.RefreshNum()},
+                   {"guideStep", record.GuideStep()}};
     j["buttons"] = engine::Json::array();
     for (const auto& b : VisibleButtons())
         if (!b.covered)

@@ -143,9 +143,10 @@ engine::Task<> GameGuide::CheckGuide() {
     if (!game || !input || !ani) co_return;
 
     running = true;
-    // The tutorial's board is never saved: a restart plays it again from its first step.
-    UserData::Instance().SaveState(UserState::GUIDE);
+    // Laid first, so the save takes the level (and score) of the game it is in; as a tutorial's board it is
+    // never saved itself, and a restart plays the tutorial again from its first step.
     game->GuideGenBubbles(*map);
+    UserData::Instance().SaveState(UserState::GUIDE);
     // The HUD shows the level the tutorial belongs to (its level start clip comes after the tutorial).
     if (auto* board = InGameHud::Current()) board->ResetScore();
     if (auto* hud = Hud()) hud->GuideMode();

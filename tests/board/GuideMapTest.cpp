@@ -242,6 +242,14 @@ protected:
         ASSERT_TRUE(group) << "no piece at the tapped slot";
         EXPECT_GE(static_cast<int>(group->size()), game->ctrlConnectCount);
         ASSERT_EQ(MembersOf(*group), MembersOf(pick)) << "the tutorial points at another group";
+        // The hand points at a member drawn at random: whichever it is, the tap removes the same group,
+        // so every draw leads to the same board for the next step.
+        for (const auto& member : pick) {
+            const auto fromMember = game->ScanGroupForSlot(member, nullptr);
+            ASSERT_TRUE(fromMember);
+            EXPECT_EQ(MembersOf(*fromMember), MembersOf(pick))
+                << "a tap on (" << member->Coord().x << ", " << member->Coord().y << ") removes another group";
+        }
         eliminate->MarkHangingBubble(*group);
         // The tutorial moves on only after a turn whose merge settled the whole board.
         EXPECT_EQ(Settle(eliminate->Eliminate(slot, *group), *group), GameMerge::MERGE_OK);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayUiFixture.h"
 #include "board/BoardTestSupport.h"
 #include "board/Game.h"
 #include "piece/Bubble.h"
@@ -36,57 +37,13 @@ namespace {
 
 constexpr double kSettle = 3.0;  // longer than any clip, fall or recolour
 
-class ItemButtonsTest : public BoardFixture {
+class ItemButtonsTest : public PlayUiFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
-        engine::SetDataDir(dir.Path());
-        engine::KeyValueStore::SetDefault(std::make_shared<engine::KeyValueStore>(dir.Path() / "prefs.json"));
-        UserData::SetInstance(nullptr);
-        JsonUtil::Instance().Load(DATA::GAME_LEVEL);
-
-        const auto uiNode = engine::Node::Create("UI", scene.Root());
-        canvas = engine::Node::Create("Canvas", uiNode);
-        canvas->AddComponent<engine::RectTransform>()->SetSizeDelta({1080, 1920});
-        const auto templates = engine::Node::Create("Templates", uiNode);
-        templates->SetActive(false);
-        ui = uiNode->AddComponent<UIRoot>();
-        ui->canvasNode = canvas;
-        for (const auto& [name, path] : {std::pair{PanelName::IN_GAME, "Prefabs/Panels/PanelInGame"},
-                                         std::pair{PanelName::COLOR_SELECT, "Prefabs/Panels/PanelColorSelect"}})
-            ui->templates.push_back({name, engine::Instantiate(engine::Prefab::Load(path), templates)});
-        tipsCanvas = engine::Node::Create("Tips", uiNode);
-        tips = uiNode->AddComponent<TipsRoot>();
-        tips->canvasNode = tipsCanvas;
-        tips->templates.push_back(
-            {TipsName::ADV, engine::Instantiate(engine::Prefab::Load("Prefabs/Tips/TipsAdv"), templates)});
-
-        gameNode = engine::Instantiate(engine::Prefab::Load("Prefabs/Game"), scene.Root());
-        bubbleRoot = gameNode->Find("BubbleRoot");
-        game = gameNode->GetComponent<Game>();
-        item = gameNode->GetComponent<GameItem>();
-        scene.RunFrame();  // the host opens its menu on its first frame: there is none here
-        ui->Open(PanelName::IN_GAME);
-        hud = UIPanelInGame::Instance();
-        scene.RunFrame();
-        ASSERT_TRUE(hud);
-        ASSERT_TRUE(item);
+        ASSERT_NO_FATAL_FAILURE(PlayUiFixture::SetUp());
         Board({"BBGGOOPPRR", "BBGGOOPPRR", "RRPPOOGGBB"});
     }
-    void TearDown() override {
-        engine::KeyValueStore::SetDefault(nullptr);
-        engine::SetDataDir({});
-        UserData::SetInstance(nullptr);
-    }
 
-    // Lays the bottom rows (top first) of the 10 x 10 board and shows them, as the enter sweep leaves them.
-    void Board(std::vector<std::string> bottom) {
-        std::vector<std::string> rows(10 - bottom.size(), "..........");
-        rows.insert(rows.end(), bottom.begin(), bottom.end());
-        Lay(rows);
-        for (const auto& slot : game->Slots())
-            if (const auto node = slot->GetBubble()) node->SetActive(true);
-    }
     engine::Ref<engine::Node> Button(ITEM_TYPE type) const {
         switch (type) {
             case ITEM_TYPE::BRUSH:
@@ -124,14 +81,6 @@ protected:
         return Picker()->contentNode->GetComponent<engine::RectTransform>();
     }
     void PickSlot(int x, int y) { item->TakeTap(game->GetSlotByCoord({x, y})); }
-
-    testing_support::ScratchDir dir;
-    engine::Ref<engine::Node> canvas;
-    engine::Ref<engine::Node> tipsCanvas;
-    engine::Ref<UIRoot> ui;
-    engine::Ref<TipsRoot> tips;
-    engine::Ref<UIPanelInGame> hud;
-    engine::Ref<GameItem> item;
 };
 
 struct BuyCase {
