@@ -18,9 +18,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
         "screenshot out/a.png\n"
         "dump out/state.json\n"
         "quit\n"
-        "tap-button OnClickColor 2",
+        "tap-button OnClickColor 2\n"
+        "follow-guide",
         "s.txt");
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0].number, 2);
     EXPECT_EQ(std::get<WaitFrames>(lines[0].command).frames, 10);
     EXPECT_DOUBLE_EQ(std::get<WaitSeconds>(lines[1].command).seconds, 1.5);
@@ -34,6 +35,7 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(std::get<Dump>(lines[8].command).path, "out/state.json");
     EXPECT_TRUE(std::holds_alternative<Quit>(lines[9].command));
     EXPECT_EQ(std::get<TapButton>(lines[10].command).handler, "OnClickColor 2") << "a handler with its argument";
+    EXPECT_TRUE(std::holds_alternative<FollowGuide>(lines[11].command));
 }
 
 TEST(Script, ABadLineNamesItsNumberAndReason) {
@@ -63,6 +65,7 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"play-level best", "s.txt:1: usage: play-level [largest|smallest]"},
         {"quit now", "s.txt:1: usage: quit"},
         {"tap-button", "s.txt:1: usage: tap-button HANDLER [ARGUMENT...]"},
+        {"follow-guide 3", "s.txt:1: usage: follow-guide"},
     };
     for (const auto& c : cases) {
         try {

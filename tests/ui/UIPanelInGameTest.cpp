@@ -228,6 +228,21 @@ TEST_F(UIPanelInGameTest, GuidePromptLeavesOnlyItsItemClickable) {
     }
 }
 
+TEST_F(UIPanelInGameTest, GuideModeHidesTheItemsAndPutsTheHudBackWhereItWasCreated) {
+    // Each anchored differently (top left, top centre), so a local place is not an anchored position.
+    const Ref<Node> moved[] = {panel->pauseBtn, panel->ScoreCounter()->GetNode(), panel->itemHammer->Parent()};
+    std::vector<engine::Vec2> created;
+    for (const auto& node : moved) created.push_back(node->GetComponent<engine::RectTransform>()->AnchoredPosition());
+    for (const auto& node : moved) {
+        const auto rect = node->GetComponent<engine::RectTransform>();
+        rect->SetAnchoredPosition({rect->AnchoredPosition().x + 40, rect->AnchoredPosition().y - 25});
+    }
+    panel->GuideMode();
+    for (size_t i = 0; i < std::size(moved); ++i)
+        EXPECT_EQ(moved[i]->GetComponent<engine::RectTransform>()->AnchoredPosition(), created[i]) << moved[i]->Name();
+    EXPECT_FALSE(panel->itemBrush->ActiveSelf() || panel->itemHammer->ActiveSelf() || panel->itemRefresh->ActiveSelf());
+}
+
 TEST_F(UIPanelInGameTest, NewGameAniCompletesWhenTheStartClipEnds) {
     auto start = panel->NewGameAni();
     EXPECT_FALSE(start.IsDone());
