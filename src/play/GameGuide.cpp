@@ -127,16 +127,33 @@ BubbleSlotPtr GameGuide::DrawMember(const std::vector<BubbleSlotPtr>& group, eng
     return group[static_cast<size_t>(random.Range(0, static_cast<int>(group.size())))];
 }
 
+namespace {
+
+std::string RemoteConfig() {
+    const auto native = NativeCtrl::Instance();
+    return native ? native->GetGameConfig() : std::string();
+}
+
+const engine::Json* DueMap(const GameGuide& guide) {
+    const auto score = guide.GetComponent<GameScore>();
+    const int level = score ? score->GameLevel() : 1;
+    return GameLevelInfo::Instance().GetGuideMap(UserData::Instance().GuideStep(), level);
+}
+
+}  // namespace
+
+bool GameGuide::IsDue() const {
+    return GuideEnabled(RemoteConfig()) && DueMap(*this);
+}
+
 engine::Task<> GameGuide::CheckGuide() {
     const auto self = engine::SelfRef(this);
-    const auto native = NativeCtrl::Instance();
-    const std::string config = native ? native->GetGameConfig() : std::string();
+    const std::string config = RemoteConfig();
     GameUtils::Log("[GameGuide CheckGuide] config:" + config);
     if (!GuideEnabled(config)) co_return;
-    const auto score = GetComponent<GameScore>();
-    const int level = score ? score->GameLevel() : 1;
-    const engine::Json* map = GameLevelInfo::Instance().GetGuideMap(UserData::Instance().GuideStep(), level);
+    const engine::Json* map = DueMap(*this);
     if (!map) co_return;
+    const auto score = GetComponent<GameScore>();
     const auto game = GetComponent<Game>();
     const auto input = GetComponent<GameInput>();
     const auto ani = GetComponent<GameAni>();

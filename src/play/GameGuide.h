@@ -42,6 +42,8 @@ public:
     // played to the end, the guide step counted and saved, the board swept off and removed. Completes at
     // once without one.
     engine::Task<> CheckGuide();
+    // Whether CheckGuide would play a tutorial now (the configuration allows it and the level has one due).
+    bool IsDue() const;
     engine::Task<> RunGuideStepOne();
     engine::Task<> RunGuideStepTwo();
     // Completes the step's wait; nothing without one.

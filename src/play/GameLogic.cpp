@@ -214,6 +214,14 @@ engine::Task<> GameLogic::RunContinueGame() {
             co_await RunNewGame(false);
             co_return;
         case UserState::IN_GAME:
+            // Saved between a passed level and the next level's tutorial (the level's board is not laid
+            // yet): the tutorial first, as a new game of that level would have it.
+            if (record.SlotsInfo().empty())
+                if (const auto guide = GetComponent<GameGuide>(); guide && guide->IsDue()) {
+                    co_await RunNewGame(false);
+                    co_return;
+                }
+            break;
         case UserState::NONE:
             break;
     }

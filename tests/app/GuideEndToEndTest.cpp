@@ -165,3 +165,26 @@ quit
     EXPECT_NE(start["game"]["rows"], GuideBoard(1));
     EXPECT_EQ(start["player"]["guideStep"], 0) << "off is not done: a later configuration may turn it on";
 }
+
+// Passing level 1 saves level 2 in play with no board yet; the lesson's own save comes after the
+// level's advert. A stop in between must not skip the lesson.
+TEST(GuideEndToEnd, AStopBetweenAPassedLevelAndItsLessonStillGivesTheLesson) {
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), {{"gameLevel", 2},
+                           {"score", 1005},
+                           {"startScore", 1005},
+                           {"state", 1},
+                           {"guideStep", 1},
+                           {"slotsInfo", Json::array()}});
+    RunGame(dir.Path(), InDir(dir.Path(), R"(wait 30
+tap-button OnClickBtnContinue
+wait 2s
+dump {dir}/continued.json
+quit
+)"),
+            std::nullopt);
+    const auto continued = ReadJson(dir.Path() / "continued.json");
+    EXPECT_EQ(continued["game"]["guide"]["prompt"], "TOW_SHOW_HINT");
+    EXPECT_EQ(continued["game"]["rows"], GuideBoard(2));
+    EXPECT_EQ(continued["game"]["level"], 2);
+}
