@@ -70,6 +70,12 @@ void GameGuide::OnLifecycle(bool created) {
         GuideReport::Unregister();
 }
 
+void GameGuide::OnDestroy() {
+    waitInput.reset();
+    guideSlots.reset();
+    running = false;
+}
+
 bool GameGuide::IsWaitingInput() const {
     return waitInput && waitInput->IsPending();
 }

@@ -63,6 +63,8 @@ public:
 
 protected:
     void Update() override;
+    // Drops the step's wait: the script waiting on it (which keeps this component) is abandoned.
+    void OnDestroy() override;
     // Takes the tutorial's reports from its creation to its destruction, as its Instance() lives.
     void OnLifecycle(bool created) override;
 
