@@ -35,6 +35,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "services/UserData.h"
+#include "platform/time/WallClock.h"
 #include "play/GameGuide.h"
 #include "ui/TipsAdv.h"
 #include "ui/TipsRoot.h"
@@ -97,6 +98,8 @@ HeadlessRunner::HeadlessRunner(const Options& options) : options_(options) {
 
 HeadlessRunner::~HeadlessRunner() {
     scene_.reset();
+    // A clock a script set ends with its run.
+    if (clockSet_) engine::WallClock::SetFakeUtcFileTime(std::nullopt);
     // The sprites' textures belong to the device: gone before it is.
     engine::SpriteLibrary::SetDevice(nullptr);
     engine::SpriteLibrary::ClearCache();
@@ -141,6 +144,9 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
             } else if constexpr (std::is_same_v<C, TapHint>) {
                 const SlotCoord at = HintedSlot();
                 Tap(SlotScreenPoint(at.x, at.y));
+            } else if constexpr (std::is_same_v<C, app::SetClock>) {
+                engine::WallClock::SetFakeUtcFileTime(c.utcFileTime);
+                clockSet_ = true;
             } else if constexpr (std::is_same_v<C, app::FollowGuide>) {
                 FollowGuide();
             } else if constexpr (std::is_same_v<C, app::PlayLevel>) {

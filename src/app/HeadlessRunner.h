@@ -77,6 +77,7 @@ private:
     std::unique_ptr<engine::RenderDevice> device_;
     std::unique_ptr<engine::Scene> scene_;
     bool quit_ = false;
+    bool clockSet_ = false;  // a script set the wall clock
 };
 
 }  // namespace gemfall::app

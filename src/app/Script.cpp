@@ -1,8 +1,11 @@
 #include "app/Script.h"
 
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 #include <string>
+
+#include "platform/time/Calendar.h"
 
 namespace gemfall::app {
 
@@ -68,6 +71,20 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
     if (cmd == "tap-hint") {
         expect(0, "tap-hint");
         return TapHint{};
+    }
+    if (cmd == "clock") {
+        expect(1, "clock YYYY-MM-DDTHH:MM:SSZ");
+        engine::CalendarDate d;
+        char tail = 0;
+        const int read = std::sscanf(w[1].c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &d.year, &d.month, &d.day, &d.hour,
+                                     &d.minute, &d.second, &tail);
+        if (read != 7 || tail != 'Z')
+            throw ScriptError("clock takes a UTC time as 2026-12-25T15:30:00Z, not '" + w[1] + "'");
+        try {
+            return SetClock{engine::FileTimeFromCalendar(d)};
+        } catch (const std::exception&) {
+            throw ScriptError("clock: '" + w[1] + "' is no time of the calendar");
+        }
     }
     if (cmd == "follow-guide") {
         expect(0, "follow-guide");

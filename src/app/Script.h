@@ -13,6 +13,7 @@
 //   dump PATH         write the game's state as JSON
 //   quit              stop the run
 #include <stdexcept>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,12 +52,16 @@ struct Screenshot {
 struct Dump {
     std::string path;
 };
+// Sets the wall clock (the calendar the daily sign-in and the rating prompt read) to a UTC file time.
+struct SetClock {
+    std::int64_t utcFileTime;
+};
 // Taps what the tutorial's hand shows, step after step, until the tutorial has ended.
 struct FollowGuide {};
 struct Quit {};
 
 using ScriptCommand =
-    std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump, FollowGuide,
+    std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump, FollowGuide, SetClock,
                  Quit>;
 
 struct ScriptLine {

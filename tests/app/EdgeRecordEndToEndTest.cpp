@@ -139,7 +139,8 @@ quit
     EXPECT_EQ(ended["panels"], engine::Json::parse(R"(["IN_GAME", "END"])"));
     EXPECT_EQ(ended["player"]["stars"], kMost);
     const auto menu = ReadJson(dir.Path() / "menu.json");
-    EXPECT_EQ(menu["panels"], engine::Json::parse(R"(["MAIN"])"));
+    // A new day's sign-in waits over the menu, uncollected.
+    EXPECT_EQ(menu["panels"], engine::Json::parse(R"(["MAIN", "SIGN_IN"])"));
     EXPECT_EQ(menu["player"]["stars"], kMost);
     EXPECT_EQ(Saved(dir.Path())["starNum"], kMost);
 }

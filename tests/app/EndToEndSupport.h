@@ -3,6 +3,7 @@
 // data directory: the helpers the end-to-end tests share.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -45,6 +46,12 @@ inline void RunGame(const std::filesystem::path& dir, const std::string& script,
     gemfall::app::HeadlessRunner runner(options);
     EXPECT_EQ(runner.Run(), 0);
 }
+
+// Scripts that leave a game for the menu meet the day's sign-in unless the player has collected it: a script
+// starting with kSameDayClock plays on the day of a record whose lastSignInTime is kSignedInThatDay
+// (2026-12-25 12:00 and 10:00 UTC, one UTC+8 day).
+inline constexpr const char* kSameDayClock = "clock 2026-12-25T12:00:00Z\n";
+inline constexpr std::int64_t kSignedInThatDay = 134426664000000000;
 
 // A saved record in dir/data, as the game writes it.
 inline void WriteSave(const std::filesystem::path& dir, const engine::Json& record) {

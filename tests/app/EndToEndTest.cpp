@@ -35,9 +35,10 @@ bool Contains(const engine::Json& list, const char* name) {
 TEST(EndToEnd, AGamePausedAndLeftForTheMenuContinuesWithTheSameBoard) {
     testing_support::ScratchDir dir;
     const auto out = [&](const char* name) { return (dir.Path() / name).string(); };
-    WriteSave(dir.Path(), {{"guideStep", 2}});  // past the tutorial, with no game to continue
+    // Past the tutorial and signed in today, with no game to continue.
+    WriteSave(dir.Path(), {{"guideStep", 2}, {"lastSignInTime", gemfall::testing::kSignedInThatDay}});
     // Real moves: a board left before its first settled move is not saved.
-    const std::string script = InDir(dir.Path(), R"(wait 30
+    const std::string script = InDir(dir.Path(), std::string(gemfall::testing::kSameDayClock) + R"(wait 30
 dump {dir}/menu.json
 tap-button OnClickBtnStart
 wait 5s
@@ -186,9 +187,10 @@ TEST(EndToEnd, ALostGameRevivesByVideoThenForStarsAndEndsAtTheMenu) {
                            {"startScore", 0},
                            {"state", 1},
                            {"starNum", 12},
+                           {"lastSignInTime", gemfall::testing::kSignedInThatDay},
                            {"slotsInfo", engine::Json::array()}});
     const auto out = [&](const char* name) { return dir.Path() / (std::string(name) + ".json"); };
-    const std::string script = InDir(dir.Path(), R"(wait 30
+    const std::string script = InDir(dir.Path(), std::string(gemfall::testing::kSameDayClock) + R"(wait 30
 tap-button OnClickBtnContinue
 wait 5s
 play-level

@@ -19,9 +19,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
         "dump out/state.json\n"
         "quit\n"
         "tap-button OnClickColor 2\n"
-        "follow-guide",
+        "follow-guide\n"
+        "clock 2026-12-25T16:30:00Z",
         "s.txt");
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0].number, 2);
     EXPECT_EQ(std::get<WaitFrames>(lines[0].command).frames, 10);
     EXPECT_DOUBLE_EQ(std::get<WaitSeconds>(lines[1].command).seconds, 1.5);
@@ -36,6 +37,7 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_TRUE(std::holds_alternative<Quit>(lines[9].command));
     EXPECT_EQ(std::get<TapButton>(lines[10].command).handler, "OnClickColor 2") << "a handler with its argument";
     EXPECT_TRUE(std::holds_alternative<FollowGuide>(lines[11].command));
+    EXPECT_EQ(std::get<SetClock>(lines[12].command).utcFileTime, 134426898000000000) << "16:30 UTC as a file time";
 }
 
 TEST(Script, ABadLineNamesItsNumberAndReason) {
@@ -66,6 +68,9 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"quit now", "s.txt:1: usage: quit"},
         {"tap-button", "s.txt:1: usage: tap-button HANDLER [ARGUMENT...]"},
         {"follow-guide 3", "s.txt:1: usage: follow-guide"},
+        {"clock 2026-12-25 16:30", "s.txt:1: usage: clock YYYY-MM-DDTHH:MM:SSZ"},
+        {"clock 2026-12-25T16:30:00", "s.txt:1: clock takes a UTC time as 2026-12-25T15:30:00Z"},
+        {"clock 2026-02-30T10:00:00Z", "s.txt:1: clock: '2026-02-30T10:00:00Z' is no time of the calendar"},
     };
     for (const auto& c : cases) {
         try {

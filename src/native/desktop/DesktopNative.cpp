@@ -15,6 +15,7 @@
 #include "platform/time/WallClock.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"
+#include "services/RatingPromptSignal.h"
 
 namespace gemfall {
 
@@ -186,8 +187,12 @@ void DesktopNative::ShowAdvert(const std::string& key) {
 }
 
 void DesktopNative::OpenRating(bool isAuto) {
-    if (ratingPolicy_ && ratingPolicy_->OnOpenRating(isAuto, engine::WallClock::NowUtcFileTime()))
-        post_(std::string(NativeCtrl::MSG_RATING_OPEN_GAME_UI), {});
+    if (!ratingPolicy_ || !ratingPolicy_->OnOpenRating(isAuto, engine::WallClock::NowUtcFileTime())) return;
+    // Counted as shown once the game's prompt has opened, not when it is asked for.
+    RatingPromptSignal::ListenOnce([policy = std::weak_ptr<RatingPolicy>(ratingPolicy_)] {
+        if (const auto p = policy.lock()) p->OnPromptShown(engine::WallClock::NowUtcFileTime());
+    });
+    post_(std::string(NativeCtrl::MSG_RATING_OPEN_GAME_UI), {});
 }
 
 std::string DesktopNative::ReadRemoteConfig() const {

@@ -58,9 +58,13 @@ RatingPolicy::RatingPolicy(std::filesystem::path file, Rules rules)
 bool RatingPolicy::OnOpenRating(bool isAuto, std::int64_t nowUtc) {
     if (isAuto) state_.autoRequests = SaturatingAdd(state_.autoRequests, 1);
     const bool show = ShouldShow(state_, isAuto, nowUtc, rules_);
-    if (show) state_.lastShown = nowUtc;
     Save();
     return show;
+}
+
+void RatingPolicy::OnPromptShown(std::int64_t nowUtc) {
+    state_.lastShown = nowUtc;
+    Save();
 }
 
 void RatingPolicy::OnRatingResult(int stars) {

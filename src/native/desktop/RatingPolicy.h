@@ -40,9 +40,11 @@ public:
     RatingPolicy(std::filesystem::path file, Rules rules);
     explicit RatingPolicy(std::filesystem::path file) : RatingPolicy(std::move(file), Rules{}) {}
 
-    // Counts the request, decides, remembers a prompt and saves (a failed save
-    // is a warning). True: open the game's prompt.
+    // Counts the request, decides and saves (a failed save is a warning). True: open the game's prompt.
     bool OnOpenRating(bool isAuto, std::int64_t nowUtc);
+    // The prompt opened at `nowUtc`: the next automatic one waits from here. A prompt that was asked for and
+    // never opened (the request came during a game) leaves the wait as it was.
+    void OnPromptShown(std::int64_t nowUtc);
     // Five stars end the automatic prompts for good; other values change nothing.
     void OnRatingResult(int stars);
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/RatingPromptSignal.h"
 #include "native/NativeTestSupport.h"
 #include "common/RecordLimits.h"
 #include "native/desktop/DesktopNative.h"
@@ -82,12 +83,14 @@ TEST_F(RatingPolicyFileTest, ASequenceOfRequestsNeverNagsAndSurvivesRestarts) {
         bool isAuto;
         std::optional<int> ratingAfter;  // a ratingResult after the request
         bool shown;
+        bool opened = true;  // a prompt asked for also opened (not during a game)
     };
     const std::vector<Step> steps = {
         {"game 1", kStart, true, std::nullopt, false},
         {"game 2", kStart + 1, true, std::nullopt, false},
-        {"game 3: asked", kStart + 2, true, std::nullopt, true},
-        {"game 4, same day", kStart + kDay / 2, true, std::nullopt, false},
+        {"game 3: asked, while no prompt could open", kStart + 2, true, std::nullopt, true, false},
+        {"game 4, same day: asked again, and it opens", kStart + kDay / 2, true, std::nullopt, true},
+        {"game 4b, same day", kStart + kDay / 2 + 1, true, std::nullopt, false},
         {"the player's own request", kStart + kDay, false, std::nullopt, true},
         {"game 5, three days after the first prompt", kStart + 3 * kDay, true, std::nullopt, false},
         {"game 6, three days after the last", kStart + 4 * kDay, true, 4, true},
@@ -99,10 +102,11 @@ TEST_F(RatingPolicyFileTest, ASequenceOfRequestsNeverNagsAndSurvivesRestarts) {
         SCOPED_TRACE(s.label);
         RatingPolicy policy(File());  // a new run for every request: the state is the file's
         EXPECT_EQ(policy.OnOpenRating(s.isAuto, s.now), s.shown);
+        if (s.shown && s.opened) policy.OnPromptShown(s.now);
         if (s.ratingAfter) policy.OnRatingResult(*s.ratingAfter);
     }
     const RatingPolicy reread(File());
-    EXPECT_EQ(reread.Current(), (RatingPolicy::State{8, kStart + 31 * kDay, true}));
+    EXPECT_EQ(reread.Current(), (RatingPolicy::State{9, kStart + 31 * kDay, true}));
 }
 
 TEST_F(RatingPolicyFileTest, ADamagedFileStartsAfreshWithAWarning) {
@@ -156,6 +160,7 @@ TEST_F(RatingPolicyFileTest, TheRequestCountStopsAtTheIntLimitAndStillAsks) {
     {
         RatingPolicy policy(File());
         EXPECT_TRUE(policy.OnOpenRating(true, kStart));
+        policy.OnPromptShown(kStart);
         EXPECT_EQ(policy.Current().autoRequests, kMostRequests);
     }
     EXPECT_EQ(RatingPolicy(File()).Current(), (RatingPolicy::State{kMostRequests, kStart, false}));
@@ -177,7 +182,11 @@ TEST_F(RatingPolicyDesktopTest, TheAppsBackendOpensTheGamesPromptByThePolicyFile
     engine::WallClock::SetFakeUtcFileTime(kStart);
     const auto ctrl = MakeCtrl(DesktopNative::ForApp(std::nullopt));
     int prompts = 0;
-    const EventFunc handler = EventFunc::Keyed(this, [&](EventArgs*) { ++prompts; });
+    bool opens = true;  // the menu is there to open the prompt, as the game's prompt then reports
+    const EventFunc handler = EventFunc::Keyed(this, [&](EventArgs*) {
+        ++prompts;
+        if (opens) RatingPromptSignal::Shown();
+    });
     Events::On(Events::EVENT_UI_OPEN_RATING, handler);
     // True when the request opened the game's prompt, delivered like a real answer in the next frame.
     const auto request = [&](bool isAuto) {
@@ -191,12 +200,16 @@ TEST_F(RatingPolicyDesktopTest, TheAppsBackendOpensTheGamesPromptByThePolicyFile
     EXPECT_FALSE(request(true));
     EXPECT_FALSE(request(true)) << "enough games, but the player's prompt was just now";
     engine::WallClock::SetFakeUtcFileTime(kStart + 3 * kDay);
+    opens = false;
     EXPECT_TRUE(request(true)) << "three days on";
+    opens = true;
+    EXPECT_TRUE(request(true)) << "the last one never opened (asked during a game): asked again";
+    EXPECT_FALSE(request(true));
     ctrl->RatingResult(5);
     engine::WallClock::SetFakeUtcFileTime(kStart + 30 * kDay);
     EXPECT_FALSE(request(true)) << "rated";
     EXPECT_TRUE(request(false));
     Events::Off(Events::EVENT_UI_OPEN_RATING, handler);
     EXPECT_EQ(RatingPolicy(data_.Path() / RatingPolicy::kFileName).Current(),
-              (RatingPolicy::State{5, kStart + 30 * kDay, true}));
+              (RatingPolicy::State{7, kStart + 30 * kDay, true}));
 }

@@ -1,0 +1,108 @@
+#include "ui/UIPanelSignIn.h"
+
+#include <string>
+
+#include "anim/AniComponent.h"
+#include "native/Advert.h"
+#include "native/NativeCtrl.h"
+#include "platform/async/Task.h"
+#include "platform/content/FieldCodec.h"
+#include "services/UserData.h"
+#include "ui/PanelSteps.h"
+#include "ui/RewardedOutcome.h"
+#include "ui/UIRoot.h"
+#include "ui/UiNodes.h"
+
+namespace gemfall {
+
+void UIPanelSignIn::Reflect(engine::TypeBuilder<UIPanelSignIn>& t) {
+    t.Field("DayNode", &UIPanelSignIn::DayNode)
+        .Field("RewardText", &UIPanelSignIn::RewardText)
+        .Field("GetBtn", &UIPanelSignIn::GetBtn)
+        .Field("DoubleBtn", &UIPanelSignIn::DoubleBtn)
+        .Method("OnClickGet", &UIPanelSignIn::OnClickGet)
+        .Method("OnClickDouble", &UIPanelSignIn::OnClickDouble);
+}
+GEMFALL_REGISTER_COMPONENT(UIPanelSignIn)
+
+namespace {
+
+using ui_nodes::SetInteractable;
+using ui_nodes::SetShown;
+
+// Collects `stars`, shows them, and leaves: exit clip, close, the automatic rating request.
+// The steps hold the panel's node weakly: Close destroys it while the run goes on.
+engine::Task<> Collect(engine::WeakRef<engine::Node> panel, int stars) {
+    UserData& record = UserData::Instance();
+    // A collection the day does not allow pays nothing; the panel still closes.
+    const bool paid = record.CheckCanSignInToday();
+    record.AddSignInCount(stars);
+    if (paid) panel_steps::ShowRewards({AwardInfo{ITEM_TYPE::STAR, stars}});
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
+    if (const auto root = UIRoot::Instance()) root->Close(PanelName::SIGN_IN);
+    if (const auto native = NativeCtrl::Instance()) native->OpenRating(true);
+}
+
+}  // namespace
+
+int UIPanelSignIn::RewardOf(int count) const {
+    const int days = static_cast<int>(rewardNumArr.size());
+    return rewardNumArr[static_cast<size_t>(((count % days) + days) % days)];
+}
+
+void UIPanelSignIn::Start() {
+    const UserData& record = UserData::Instance();
+    const int c = record.SignInCount();
+    const bool canToday = record.CheckCanSignInToday();
+    const auto days = static_cast<size_t>(epoll);
+    for (size_t i = 0; i < days; ++i) {
+        if (i < RewardText.size() && RewardText[i]) RewardText[i]->SetText("x" + std::to_string(rewardNumArr[i]));
+        if (i < DayNode.size() && DayNode[i])
+            for (const auto& child : DayNode[i]->Children()) SetShown(child, false);
+    }
+    for (size_t j = 0; j < days; ++j) {
+        if (j < RewardText.size() && RewardText[j]) RewardText[j]->GetNode()->SetActive(true);
+        SIGN_IN_STATE look = SIGN_IN_STATE::UN_SIGN_IN;
+        if (static_cast<int>(j) < c) {
+            look = SIGN_IN_STATE::HAVE_SIGN_IN;
+        } else if (static_cast<int>(j) == c) {
+            look = canToday ? SIGN_IN_STATE::CAN_SIGN_IN : SIGN_IN_STATE::HAVE_SIGN_IN;
+            SetInteractable(GetBtn, canToday);
+            SetInteractable(DoubleBtn, canToday);
+        }
+        if (j < DayNode.size() && DayNode[j]) {
+            const auto& looks = DayNode[j]->Children();
+            const auto at = static_cast<size_t>(look);
+            if (at < looks.size()) SetShown(looks[at], true);
+        }
+    }
+    if (const auto ani = GetComponent<AniComponent>()) ani->Play("PanelEnter", {});
+    OnStartFinish();
+}
+
+void UIPanelSignIn::OnClickGet() {
+    engine::Detach(RunHandler("OnClickGet", [this, weak = engine::WeakRef<engine::Node>(GetNode())] {
+        panel_steps::PlayButtonSound();
+        // The position when pressed, before the collection moves it on.
+        return Collect(weak, RewardOf(UserData::Instance().SignInCount()));
+    }));
+}
+
+void UIPanelSignIn::OnClickDouble() {
+    engine::Detach(RunHandler("OnClickDouble", [this, weak = engine::WeakRef<engine::Node>(GetNode())] {
+        return [](UIPanelSignIn* self, engine::WeakRef<engine::Node> panel) -> engine::Task<> {
+            panel_steps::PlayButtonSound();
+            // Read before the wait: the panel may be gone when the advert answers.
+            const std::array<int, 7> ladder = self->rewardNumArr;
+            engine::Task<int> advert = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_SIGN_IN_DOUBLE));
+            const int status = co_await std::move(advert);
+            if (!RewardedOutcome::Of(status).ShowNotice()) co_return;
+            // The position read after the video, as a collection made meanwhile would have moved it.
+            const int c = UserData::Instance().SignInCount();
+            const int days = static_cast<int>(ladder.size());
+            co_await Collect(panel, 2 * ladder[static_cast<size_t>(((c % days) + days) % days)]);
+        }(this, weak);
+    }));
+}
+
+}  // namespace gemfall

@@ -1,0 +1,69 @@
+// The daily sign-in end to end, headless, on the real main scene, the real
+// save and the desktop's rating policy, with the wall clock set by the
+// script: leaving a game on a new day opens the sign-in, Collect pays the
+// day's stars, leaving again that day asks the desktop for a rating instead,
+// and the next UTC+8 day (16:00 UTC) offers the next day of the ladder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "EndToEndSupport.h"
+#include "platform/util/Json.h"
+#include "support/ScratchEnvironment.h"
+
+namespace {
+
+using engine::Json;
+using gemfall::testing::InDir;
+using gemfall::testing::ReadJson;
+using gemfall::testing::RunGame;
+using gemfall::testing::WriteSave;
+
+bool Contains(const Json& list, const std::string& entry) {
+    return std::find(list.begin(), list.end(), Json(entry)) != list.end();
+}
+
+// A move, the pause panel, and back to the menu.
+const char* kPlayAndLeave = R"(tap-hint
+wait-idle
+tap-button OnClickPause
+wait 1s
+tap-button OnClickExit
+wait 5s
+)";
+
+}  // namespace
+
+TEST(SignInEndToEnd, LeavingOnANewDayOffersTheSignInAndTheSameDayAsksForARating) {
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), {{"guideStep", 2}, {"signInCount", 6}, {"starNum", 1}});
+    const std::string leave = kPlayAndLeave;
+    RunGame(dir.Path(),
+            InDir(dir.Path(), "clock 2026-12-25T15:30:00Z\nwait 30\ntap-button OnClickBtnStart\nwait 3s\n" + leave +
+                                  "dump {dir}/first.json\ntap-button OnClickGet\nwait 3s\ndump {dir}/collected.json\n"
+                                  "tap-button OnClickBtnContinue\nwait 3s\n" +
+                                  leave +
+                                  "dump {dir}/again.json\n"
+                                  "clock 2026-12-25T16:30:00Z\ntap-button OnClickBtnContinue\nwait 3s\n" +
+                                  leave + "dump {dir}/nextDay.json\nquit\n"),
+            std::nullopt);
+    const auto first = ReadJson(dir.Path() / "first.json");
+    const auto collected = ReadJson(dir.Path() / "collected.json");
+    const auto again = ReadJson(dir.Path() / "again.json");
+    const auto nextDay = ReadJson(dir.Path() / "nextDay.json");
+    EXPECT_TRUE(Contains(first["panels"], "SIGN_IN"));
+    EXPECT_EQ(collected["panels"], Json::parse(R"(["MAIN"])"));
+    EXPECT_EQ(collected["player"]["stars"], 101) << "day 7 of the ladder";
+    EXPECT_FALSE(Contains(again["panels"], "SIGN_IN")) << "collected today already";
+    EXPECT_TRUE(Contains(nextDay["panels"], "SIGN_IN")) << "16:30 UTC is the next day in UTC+8";
+
+    const Json record = Json::parse(ReadJson(dir.Path() / "data" / "prefs.json").at("userData").get<std::string>());
+    EXPECT_EQ(record["signInCount"], 0) << "the ladder wrapped";
+    // The collection's request and the second leave's, both automatic, reached the desktop's policy.
+    const auto rating = ReadJson(dir.Path() / "data" / "rating.json");
+    EXPECT_EQ(rating["autoRequests"], 2);
+    EXPECT_FALSE(rating.contains("lastShown")) << "too few games for the prompt to open";
+}
