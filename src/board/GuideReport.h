@@ -1,7 +1,8 @@
 #pragma once
-// Where the item flows report a step in the tutorial's modes instead of
-// consuming an item. The tutorial implements this and registers itself while
-// it runs; without one a report goes nowhere.
+// Where the tap input, the item buttons and the item flows report that the
+// tutorial's step is done (a tap anywhere, a settled turn, an item started or
+// given its target). The tutorial implements this and registers itself while
+// it lives; without one a report goes nowhere.
 #include "platform/core/Registered.h"
 
 namespace gemfall {
