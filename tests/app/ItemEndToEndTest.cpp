@@ -262,3 +262,35 @@ quit
     EXPECT_EQ(record["refreshNum"], settled["player"]["refresh"]);
     EXPECT_EQ(settled["player"]["refresh"], 0) << "the refresh pressed on a resting board was used";
 }
+
+TEST(ItemEndToEnd, TheFloatingVideoOfferOnAVideoLevelGrantsItsTwoItemsOnce) {
+    testing_support::ScratchDir dir;
+    Json save = SavedGame(Blocks(10, 4), 0, 0, 0, 0);
+    save["gameLevel"] = 5;  // 2 + 3: a video level
+    WriteSave(dir.Path(), save);
+    RunGame(dir.Path(), InDir(dir.Path(), std::string(kContinue) + R"(dump {dir}/offered.json
+tap-button OnClickVideo
+wait 1s
+dump {dir}/dialog.json
+tap-button onClickGetBtn
+wait 2s
+dump {dir}/granted.json
+quit
+)"),
+            gemfall::AdvertMode::INSTANT);
+    const auto offered = ReadJson(dir.Path() / "offered.json");
+    const auto dialog = ReadJson(dir.Path() / "dialog.json");
+    const auto granted = ReadJson(dir.Path() / "granted.json");
+    EXPECT_TRUE(Contains(offered["buttons"], "OnClickVideo"));
+    EXPECT_TRUE(Contains(dialog["panels"], "AWARD_AD"));
+    EXPECT_FALSE(Contains(granted["panels"], "AWARD_AD"));
+    EXPECT_FALSE(Contains(granted["buttons"], "OnClickVideo")) << "the offer is gone once taken";
+    int items = 0;
+    for (const char* item : {"brush", "hammer", "refresh"}) {
+        EXPECT_LE(granted["player"][item].get<int>(), 1) << item;
+        items += granted["player"][item].get<int>();
+    }
+    EXPECT_EQ(items, 2) << "two different items, one each";
+    const Json record = Record(dir.Path());
+    EXPECT_EQ(record["brushNum"].get<int>() + record["hammerNum"].get<int>() + record["refreshNum"].get<int>(), 2);
+}

@@ -50,6 +50,12 @@ bool ItemsAtMostOneMore(const Saved& a, const Saved& b) {
     return ItemsGained(a, b) <= 1;
 }
 
+bool ItemsAtMostOneEach(const Saved& a, const Saved& b) {
+    for (int i = 0; i < 3; ++i)
+        if (b.items[i] < a.items[i] || b.items[i] > a.items[i] + 1) return false;
+    return true;
+}
+
 bool ItemsAtMostOneFewer(const Saved& a, const Saved& b) {
     for (int i = 0; i < 3; ++i)
         if (b.items[i] > a.items[i]) return false;
@@ -85,6 +91,8 @@ std::string Fault(const Saved& a, const Saved& b, bool& endDoubled) {
         // In play an item is bought (8 stars for one) or used (one fewer, nothing paid).
         if (stars == -8 && ItemsGained(a, b) == 1 && ItemsAtMostOneMore(a, b)) return "";
         if (stars == 0 && ItemsGained(a, b) == -1 && ItemsAtMostOneFewer(a, b)) return "";
+        // The floating video offer: one each of two different items.
+        if (stars == 0 && ItemsGained(a, b) == 2 && ItemsAtMostOneEach(a, b)) return "";
     }
     if (stars != 0 || !itemsKept) return "stars or items changed with no change of state that pays for them";
     return "";

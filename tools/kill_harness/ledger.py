@@ -10,7 +10,8 @@ UIPanelEnd.cpp, ItemInGame.cpp, src/play/GameLogic.cpp, GameItem.cpp):
   21 stars and one item (double);
 - giving up (REVIVE -> NONE) pays gameLevel stars (the end panel's grant),
   and the end panel's double gameLevel once more, the state staying NONE;
-- in play (IN_GAME, same level) an item is bought for 8 stars, or used;
+- in play (IN_GAME, same level) an item is bought for 8 stars, or used, or
+  the floating video offer grants one each of two different items;
 - every other change of state leaves stars and items as they are.
 
 Each transition between two consecutive saves is matched with the legal move
@@ -183,6 +184,10 @@ class Ledger:
         for i, item in enumerate(ITEMS):
             moves.append(Move(f"a {item} bought", _add(_stars(-ITEM_PRICE), _item(i, 1))))
             moves.append(Move(f"a {item} used", _item(i, -1)))
+        # The floating video offer of some levels: one each of two different items.
+        for i in range(len(ITEMS)):
+            for j in range(i + 1, len(ITEMS)):
+                moves.append(Move(f"the video offer's {ITEMS[i]} and {ITEMS[j]}", _add(_item(i, 1), _item(j, 1))))
         return moves
 
     def _flow_note(self, a, b):

@@ -67,6 +67,7 @@ CASES = [
     ("stars in the middle of play", [rec(IN_GAME, 12), rec(IN_GAME, 20)], [("granted twice", HAPPENED)]),
     # Items in play: bought for 8 stars in one save, used one at a time.
     ("a brush bought, then used", [rec(IN_GAME, 12), rec(IN_GAME, 4, items=(2, 1, 1)), rec(IN_GAME, 4)], []),
+    ("the video offer's two items", [rec(IN_GAME, 12), rec(IN_GAME, 12, items=(2, 1, 2))], []),
     ("an item bought without its price", [rec(IN_GAME, 12), rec(IN_GAME, 12, items=(1, 2, 1))],
      [("granted twice", HAPPENED)]),
     # A stop between the two saves would keep the stars and lose the item.
