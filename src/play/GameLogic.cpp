@@ -6,20 +6,21 @@
 #include <utility>
 
 #include "board/Game.h"
+#include "board/GameAni.h"
 #include "board/GameHint.h"
 #include "board/GameInput.h"
 #include "board/GameScore.h"
 #include "board/InGameHud.h"
 #include "native/Advert.h"
 #include "native/NativeCtrl.h"
-#include "board/GameAni.h"
+#include "platform/async/Error.h"
+#include "platform/util/Json.h"
+#include "platform/util/Log.h"
 #include "play/AwardCount.h"
 #include "play/GameGuide.h"
 #include "play/GameItem.h"
 #include "play/PanelHost.h"
-#include "platform/async/Error.h"
-#include "platform/util/Json.h"
-#include "platform/util/Log.h"
+#include "scenery/Background.h"
 #include "services/GameUtils.h"
 #include "services/JsonUtil.h"
 #include "services/UserData.h"
@@ -264,6 +265,8 @@ engine::Task<> GameLogic::RunExitGame() {
 
     Sibling<Game>()->LeavePlay();
     ClosePanel(PanelName::IN_GAME);
+    // The menu's picture comes back over the play one (nobody waits for it).
+    if (const auto background = Background::Instance()) background->PlayBackgroundChangeToMain({});
     engine::Task<int> banner = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_HIDE_BANNER));
     co_await std::move(banner);
 

@@ -42,12 +42,12 @@ TEST(SignInEndToEnd, LeavingOnANewDayOffersTheSignInAndTheSameDayAsksForARating)
     WriteSave(dir.Path(), {{"guideStep", 2}, {"signInCount", 6}, {"starNum", 1}});
     const std::string leave = kPlayAndLeave;
     RunGame(dir.Path(),
-            InDir(dir.Path(), "clock 2026-12-25T15:30:00Z\nwait 30\ntap-button OnClickBtnStart\nwait 3s\n" + leave +
+            InDir(dir.Path(), "clock 2026-12-25T15:30:00Z\nwait 30\ntap-button OnClickBtnStart\nwait 5s\n" + leave +
                                   "dump {dir}/first.json\ntap-button OnClickGet\nwait 3s\ndump {dir}/collected.json\n"
-                                  "tap-button OnClickBtnContinue\nwait 3s\n" +
+                                  "tap-button OnClickBtnContinue\nwait 5s\n" +
                                   leave +
                                   "dump {dir}/again.json\n"
-                                  "clock 2026-12-25T16:30:00Z\ntap-button OnClickBtnContinue\nwait 3s\n" +
+                                  "clock 2026-12-25T16:30:00Z\ntap-button OnClickBtnContinue\nwait 5s\n" +
                                   leave + "dump {dir}/nextDay.json\nquit\n"),
             std::nullopt);
     const auto first = ReadJson(dir.Path() / "first.json");
