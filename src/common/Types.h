@@ -78,6 +78,7 @@ enum class PanelName : int {
     END = 9,
     ADV_TIPS = 10,
     AWARD_AD = 11,
+    LEADERBOARD = 12,  // the desktop's own leaderboard view; the phone shows the platform's screen
 };
 
 enum class TipsName : int { NONE = 0, ADV = 1, REWARD = 2 };

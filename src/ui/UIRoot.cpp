@@ -7,6 +7,7 @@
 #include "platform/content/Instantiate.h"
 #include "platform/ui/RectTransform.h"
 #include "services/GameUtils.h"
+#include "services/LeaderboardViewSignal.h"
 #include "ui/UIPanel.h"
 
 namespace gemfall {
@@ -31,10 +32,15 @@ void UIRoot::Start() {
 
 void UIRoot::OnLifecycle(bool created) {
     SingleInstance::OnLifecycle(created);
-    if (created)
+    if (created) {
         PanelHost::Register();
-    else
+        LeaderboardViewSignal::Listen([] {
+            if (const auto root = UIRoot::Instance()) root->Open(PanelName::LEADERBOARD);
+        });
+    } else {
         PanelHost::Unregister();
+        if (!UIRoot::Instance()) LeaderboardViewSignal::Listen({});
+    }
 }
 
 void UIRoot::Open(PanelName name, StdCallback callback) {

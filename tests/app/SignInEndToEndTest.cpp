@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -66,4 +67,24 @@ TEST(SignInEndToEnd, LeavingOnANewDayOffersTheSignInAndTheSameDayAsksForARating)
     const auto rating = ReadJson(dir.Path() / "data" / "rating.json");
     EXPECT_EQ(rating["autoRequests"], 2);
     EXPECT_FALSE(rating.contains("lastShown")) << "too few games for the prompt to open";
+}
+
+// The menu's Ranking on the desktop opens the game's own leaderboard view over the menu, closed by its button.
+TEST(LeaderboardEndToEnd, RankingOpensTheDesktopsLeaderboardViewAndItsButtonClosesIt) {
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), {{"guideStep", 2}});
+    std::ofstream(dir.Path() / "data" / "leaderboard.json")
+        << R"({"boards": {"leaderboard": {"best": 5230, "recent": [{"score": 5230, "time": 134424144000000000}]}}})";
+    RunGame(dir.Path(), InDir(dir.Path(), R"(wait 30
+tap-button OnClickBtnLeaderboard
+wait 1s
+dump {dir}/view.json
+tap-button OnClickClose
+wait 1s
+dump {dir}/closed.json
+quit
+)"),
+            std::nullopt);
+    EXPECT_EQ(ReadJson(dir.Path() / "view.json")["panels"], Json::parse(R"(["MAIN", "LEADERBOARD"])"));
+    EXPECT_EQ(ReadJson(dir.Path() / "closed.json")["panels"], Json::parse(R"(["MAIN"])"));
 }

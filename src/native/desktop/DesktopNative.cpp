@@ -15,6 +15,7 @@
 #include "platform/time/WallClock.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"
+#include "services/LeaderboardViewSignal.h"
 #include "services/RatingPromptSignal.h"
 
 namespace gemfall {
@@ -175,6 +176,8 @@ void DesktopNative::ShowLeaderboard(const std::string* key) {
     } catch (const std::exception& e) {
         engine::log::Warning(std::string("DesktopNative: cannot show the leaderboard: ") + e.what());
     }
+    // Where a phone shows the platform's leaderboard screen, the desktop shows the game's own view.
+    LeaderboardViewSignal::Request();
     post_(
         std::string(key ? NativeCtrl::MSG_LEADERBOARDS_SHOW_SPECIFIC_RESULT : NativeCtrl::MSG_LEADERBOARDS_SHOW_RESULT),
         {});
