@@ -144,9 +144,10 @@ void UIPanelMain::OnClickPraise() {
 
 // Shows what a daily reward looks like; it grants nothing.
 void UIPanelMain::OnClickSignIn() {
+    // The daily sign-in itself: a "you got a star" notice that granted nothing told the player a wrong thing.
     panel_steps::RunNow(*this, "OnClickSignIn", [] {
-        panel_steps::ShowRewards({AwardInfo{ITEM_TYPE::STAR, 1}});
         panel_steps::PlayButtonSound();
+        OpenPanel(PanelName::SIGN_IN);
     });
 }
 

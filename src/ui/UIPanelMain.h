@@ -33,6 +33,7 @@ public:
     void OnClickBtnShop();
     void OnClickBtnLeaderboard();
     void OnClickRating();
+    // The daily sign-in panel; it shows whether today is still to collect.
     void OnClickSignIn();
     void OnClickPraise();
     // Button sound first, then the record's switch (which saves), then the toggle's look.

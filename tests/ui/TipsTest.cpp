@@ -9,6 +9,7 @@
 #include "MenuTestSupport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/PanelSteps.h"
 
 namespace gemfall::test {
 namespace {
@@ -50,9 +51,9 @@ TEST_F(TipsTest, OverlappingNoticesEachLeaveWhenTheirOwnClipEnds) {
 }
 
 TEST_F(TipsTest, TheRewardListHasOneRowPerAwardInOrderAndLeavesAfterItsClip) {
-    const auto popup = tips->Open(TipsName::REWARD, {std::any(AwardInfo{ITEM_TYPE::STAR, 20}),
-                                                     std::any(AwardInfo{ITEM_TYPE::STAR, 20}),
-                                                     std::any(AwardInfo{ITEM_TYPE::HAMMER, 1})});
+    const auto popup = tips->Open(TipsName::REWARD,
+                                  {std::any(AwardInfo{ITEM_TYPE::STAR, 20}), std::any(AwardInfo{ITEM_TYPE::STAR, 20}),
+                                   std::any(AwardInfo{ITEM_TYPE::HAMMER, 1})});
     const auto rows = popup->Find("Box/Rows");
     ASSERT_EQ(rows->ChildCount(), 3u);
     const std::vector<std::pair<std::string, std::string>> expected = {
@@ -72,7 +73,7 @@ TEST_F(TipsTest, TheRewardListHasOneRowPerAwardInOrderAndLeavesAfterItsClip) {
 TEST_F(TipsTest, ATipOutlivesThePanelThatOpenedIt) {
     scene.RunFrame();
     scene.RunFrame();
-    Press(Panel(PanelName::MAIN), "OnClickSignIn");
+    panel_steps::ShowRewards({AwardInfo{ITEM_TYPE::STAR, 1}});
     ui->Close(PanelName::MAIN);
     EXPECT_EQ(tipsCanvas->ChildCount(), 1u);
     scene.RunFor(kLong);

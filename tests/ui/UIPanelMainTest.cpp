@@ -38,7 +38,7 @@ protected:
 
 TEST_F(UIPanelMainTest, TheContinueButtonShowsExactlyWhenAGameIsSaved) {
     const std::vector<std::pair<UserState, bool>> cases = {
-        {UserState::NONE, false}, {UserState::IN_GAME, true}, {UserState::AWARD, true},
+        {UserState::NONE, false},  {UserState::IN_GAME, true}, {UserState::AWARD, true},
         {UserState::REVIVE, true}, {UserState::GUIDE, true},
     };
     for (const auto& [state, shown] : cases) {
@@ -101,8 +101,8 @@ TEST_F(UIPanelMainTest, TogglesPlayTheButtonSoundBeforeSwitchingAndSaveTheSwitch
         EXPECT_EQ(ButtonSounds(), c.soundsHeard);
         EXPECT_EQ(SpriteName(c.toggle), c.shownAfter);
         if (c.music) {
-            const auto op = c.before ? engine::NullAudioBackend::Op::PauseMusic
-                                     : engine::NullAudioBackend::Op::ResumeMusic;
+            const auto op =
+                c.before ? engine::NullAudioBackend::Op::PauseMusic : engine::NullAudioBackend::Op::ResumeMusic;
             EXPECT_EQ(audio->RequestsOf(op).size(), 1u) << "the music player is switched";
         }
     }
@@ -178,14 +178,16 @@ TEST_F(UIPanelMainTest, RoundButtonsReachTheNativeSideAfterTheirSound) {
     }
 }
 
-TEST_F(UIPanelMainTest, TheSignInButtonShowsOneStarRowAndGrantsNothing) {
+TEST_F(UIPanelMainTest, TheDailyButtonOpensTheSignInAndGrantsNothingByItself) {
     UserData::Instance().SetStarNum(3);
     const auto menu = OpenMenu();
+    const auto signIn = engine::Node::Create("SIGN_IN", ui->GetNode()->Find("Templates"));
+    signIn->AddComponent<UIPanel>();
+    ui->templates.push_back({PanelName::SIGN_IN, signIn});
     Press(menu, "OnClickSignIn");
-    ASSERT_EQ(tipsCanvas->ChildCount(), 1u);
-    const auto rows = tipsCanvas->Child(0)->Find("Box/Rows");
-    ASSERT_EQ(rows->ChildCount(), 1u);
-    EXPECT_EQ(rows->Child(0)->Find("Num")->GetComponent<engine::Text>()->GetText(), "x1");
+    EXPECT_TRUE(Panel(PanelName::SIGN_IN));
+    EXPECT_EQ(ButtonSounds(), 1);
+    EXPECT_EQ(tipsCanvas->ChildCount(), 0u) << "no notice of a reward that was not given";
     EXPECT_EQ(UserData::Instance().StarNum(), 3);
 }
 
