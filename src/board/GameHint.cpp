@@ -26,7 +26,9 @@ namespace {
 
 constexpr const char* kHintClip = "BubbleHint";
 
-BubbleType FirstColour(const GameHint::Group& group) { return group.front()->GetPiece()->GetBubbleType(); }
+BubbleType FirstColour(const GameHint::Group& group) {
+    return group.front()->GetPiece()->GetBubbleType();
+}
 
 // Larger first, then the lower colour of the first piece.
 bool HintsBefore(const GameHint::Group& a, const GameHint::Group& b) {
@@ -34,15 +36,15 @@ bool HintsBefore(const GameHint::Group& a, const GameHint::Group& b) {
     return FirstColour(a) < FirstColour(b);
 }
 
+}  // namespace
+
 // Read from the template: every piece is a copy of it, and the chosen pieces
 // may not all be playing.
-float HintClipDuration(const Game& game) {
+float GameHint::HintClipDuration(const Game& game) {
     if (!game.templateBubble) return 0;
     const auto player = game.templateBubble->Root()->GetComponent<AniComponent>();
     return player ? player->GetDuration(kHintClip) : 0.0f;
 }
-
-}  // namespace
 
 engine::Ref<Game> GameHint::Board() const {
     const auto game = GetComponent<Game>();
@@ -117,6 +119,8 @@ void GameHint::StepHintTimer(float deltaTime) {
     hintNextTime = hintTimer + clip + hintTimeGap;
 }
 
-void GameHint::Update() { StepHintTimer(engine::Time::DeltaTime()); }
+void GameHint::Update() {
+    StepHintTimer(engine::Time::DeltaTime());
+}
 
 }  // namespace gemfall

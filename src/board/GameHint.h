@@ -34,6 +34,8 @@ public:
     // first piece, or one drawn at random when hintRandom. Returns the clip's
     // authored length on the piece template, 0 when no group was hinted.
     float Hint();
+    // The length of the pieces' hint clip, read from the board's template piece; 0 without one.
+    static float HintClipDuration(const Game& game);
 
     // Runs the timer from 0; the first hint is due after hintTimeGap.
     void HintStart();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "anim/AniComponent.h"
 #include "board/Game.h"
 #include "board/GameAni.h"
 #include "board/GameHint.h"
@@ -33,7 +32,6 @@ GEMFALL_REGISTER_COMPONENT(GameGuide)
 namespace {
 
 constexpr double kPause = 0.5;  // seconds of the script's fixed pauses
-constexpr const char* kHintClip = "BubbleHint";
 constexpr SlotCoord kHammerSlot{2, 4};
 constexpr SlotCoord kBrushSlot{7, 4};
 
@@ -338,9 +336,7 @@ float GameGuide::Hint() {
         for (const auto& slot : *guideSlots)
             if (const auto piece = slot ? slot->GetPiece() : nullptr) piece->Hint({});
     const auto game = GetComponent<Game>();
-    if (!game || !game->templateBubble) return 0;
-    const auto player = game->templateBubble->Root()->GetComponent<AniComponent>();
-    return player ? player->GetDuration(kHintClip) : 0.0f;
+    return game ? GameHint::HintClipDuration(*game) : 0.0f;
 }
 
 void GameGuide::Update() {

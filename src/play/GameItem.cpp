@@ -9,10 +9,10 @@
 #include "board/GameHint.h"
 #include "board/GameInput.h"
 #include "board/GameMerge.h"
+#include "board/GuideReport.h"
 #include "piece/Bubble.h"
 #include "platform/util/Random.h"
 #include "play/ColorPicker.h"
-#include "board/GuideReport.h"
 #include "play/ItemHud.h"
 #include "play/PanelHost.h"
 #include "services/GameUtils.h"
@@ -40,11 +40,6 @@ void SetWaiting(ITEM_TYPE item, bool waiting) {
 
 void ClosePicker() {
     if (auto* picker = ColorPicker::Current()) picker->Close();
-}
-
-bool InNormalMode(const engine::Component& self) {
-    const auto input = self.GetComponent<GameInput>();
-    return !input || input->Mode() == InputMode::NORMAL;
 }
 
 bool Animating(BubbleState s) {
@@ -76,6 +71,11 @@ engine::Task<int> Recolour(const engine::Ref<Bubble>& piece, BubbleType type) {
 
 }  // namespace
 
+InputMode GameItem::Mode() const {
+    const auto input = GetComponent<GameInput>();
+    return input ? input->Mode() : InputMode::NORMAL;
+}
+
 bool GameItem::CanUseItem() const {
     if (isLockItem) return false;
     const auto game = GetComponent<Game>();
@@ -102,7 +102,7 @@ std::vector<BubbleType> GameItem::OfferedColours(BubbleType exclude) const {
 }
 
 void GameItem::Consume(ITEM_TYPE item) const {
-    if (!InNormalMode(*this)) {
+    if (Mode() != InputMode::NORMAL) {
         if (auto* guide = GuideReport::Current()) guide->SetInputResult();
         return;
     }
@@ -117,7 +117,7 @@ engine::Task<> GameItem::UseItemBrush() {
     const auto self = engine::SelfRef(this);
     isUsingItemBrush = true;
     StopHint(*this);
-    if (InNormalMode(*this)) ShowTip(ITEM_TYPE::BRUSH, true);
+    if (Mode() == InputMode::NORMAL) ShowTip(ITEM_TYPE::BRUSH, true);
     SetWaiting(ITEM_TYPE::BRUSH, true);
     auto pending = engine::MakePending<BrushSelectResult>();
     tcsItemBrush = std::move(pending.completer);
@@ -178,7 +178,7 @@ engine::Task<> GameItem::UseItemHammer() {
     const auto self = engine::SelfRef(this);
     isUsingItemHammer = true;
     StopHint(*this);
-    if (InNormalMode(*this)) ShowTip(ITEM_TYPE::HAMMER, true);
+    if (Mode() == InputMode::NORMAL) ShowTip(ITEM_TYPE::HAMMER, true);
     SetWaiting(ITEM_TYPE::HAMMER, true);
     auto pending = engine::MakePending<BubbleSlotPtr>();
     tcsItemHammer = std::move(pending.completer);
@@ -266,7 +266,7 @@ engine::Task<> GameItem::UseItemRefresh() {
 
 engine::Task<> GameItem::EndLevelIfStuck() {
     const auto self = engine::SelfRef(this);
-    if (!InNormalMode(*this)) co_return;
+    if (Mode() != InputMode::NORMAL) co_return;
     const UserData& record = UserData::Instance();
     const bool anItemLeft = record.BrushNum() > 0 || record.HammerNum() > 0 || record.RefreshNum() > 0 ||
                             record.StarNum() >= Define::ITEM_COST;
@@ -281,8 +281,7 @@ engine::Task<> GameItem::EndLevelIfStuck() {
 bool GameItem::TakeTap(const BubbleSlotPtr& slot) {
     if (isUsingItemBrush) {
         OnItemBrushSelectSlot(slot);
-        const auto input = GetComponent<GameInput>();
-        if (input && input->Mode() == InputMode::GUIDE_ITEM)
+        if (Mode() == InputMode::GUIDE_ITEM)
             if (auto* guide = GuideReport::Current()) guide->SetInputResult();
         return true;
     }

@@ -45,6 +45,8 @@ public:
     // Items are not locked and no piece is bursting, hanging, falling, sliding, recolouring, shaking or in the
     // level's end run.
     bool CanUseItem() const;
+    // The tap input's mode beside it (NORMAL without one): the tutorial's modes change what items do.
+    InputMode Mode() const;
 
     // A tap while the brush (first) or the hammer waits: its target. In the tutorial's item mode a brush
     // target also reports the step.

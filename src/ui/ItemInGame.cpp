@@ -4,12 +4,11 @@
 #include <string>
 
 #include "anim/AniComponent.h"
-#include "board/GameInput.h"
+#include "board/GuideReport.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/timeline/WrapMode.h"
 #include "play/GameItem.h"
-#include "board/GuideReport.h"
 #include "services/Events.h"
 #include "services/GameUtils.h"
 #include "services/SoundManager.h"
@@ -37,11 +36,6 @@ namespace {
 using ui_nodes::LabelIn;
 using ui_nodes::SetLabel;
 using ui_nodes::SetShown;
-
-InputMode ModeOf(const GameItem& items) {
-    const auto input = items.GetComponent<GameInput>();
-    return input ? input->Mode() : InputMode::NORMAL;
-}
 
 int Owned(ITEM_TYPE item) {
     const UserData& record = UserData::Instance();
@@ -154,7 +148,7 @@ void ItemInGame::ClickTargetedItem(ITEM_TYPE item, ITEM_TYPE other) {
     PlayClick();
     const auto items = GameItem::Instance();
     if (!items) return;
-    const bool guide = ModeOf(*items) == InputMode::GUIDE_ITEM;
+    const bool guide = items->Mode() == InputMode::GUIDE_ITEM;
     if (IsWaiting(*items, other)) {
         if (guide) return;
         CancelWait(*items, other);
@@ -186,7 +180,7 @@ void ItemInGame::OnClickRefresh() {
     if (!items) return;
     items->CancelItemBrush();
     items->CancelItemHammer();
-    if (ModeOf(*items) != InputMode::GUIDE_ITEM && !OwnOrBuy(ITEM_TYPE::REFRESH)) return;
+    if (items->Mode() != InputMode::GUIDE_ITEM && !OwnOrBuy(ITEM_TYPE::REFRESH)) return;
     engine::Detach(StartFlow(*items, ITEM_TYPE::REFRESH));
 }
 

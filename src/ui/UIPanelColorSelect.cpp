@@ -4,7 +4,6 @@
 #include <string>
 
 #include "anim/AniComponent.h"
-#include "board/GameInput.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/tween/Tweens.h"
@@ -42,8 +41,7 @@ constexpr float kArrowInset = 44;
 
 bool InGuideItemMode() {
     const auto items = GameItem::Instance();
-    const auto input = items ? items->GetComponent<GameInput>() : nullptr;
-    return input && input->Mode() == InputMode::GUIDE_ITEM;
+    return items && items->Mode() == InputMode::GUIDE_ITEM;
 }
 
 engine::Ref<engine::RectTransform> RectOf(const engine::Ref<engine::Node>& node) {

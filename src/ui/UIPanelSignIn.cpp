@@ -45,7 +45,7 @@ engine::Task<> Collect(engine::WeakRef<engine::Node> panel, int stars) {
 
 }  // namespace
 
-int UIPanelSignIn::RewardOf(int count) const {
+int UIPanelSignIn::RewardOf(int count) {
     const int days = static_cast<int>(rewardNumArr.size());
     return rewardNumArr[static_cast<size_t>(((count % days) + days) % days)];
 }
@@ -81,7 +81,7 @@ void UIPanelSignIn::Start() {
 }
 
 void UIPanelSignIn::OnClickGet() {
-    engine::Detach(RunHandler("OnClickGet", [this, weak = engine::WeakRef<engine::Node>(GetNode())] {
+    engine::Detach(RunHandler("OnClickGet", [weak = engine::WeakRef<engine::Node>(GetNode())] {
         panel_steps::PlayButtonSound();
         // The position when pressed, before the collection moves it on.
         return Collect(weak, RewardOf(UserData::Instance().SignInCount()));
@@ -89,19 +89,15 @@ void UIPanelSignIn::OnClickGet() {
 }
 
 void UIPanelSignIn::OnClickDouble() {
-    engine::Detach(RunHandler("OnClickDouble", [this, weak = engine::WeakRef<engine::Node>(GetNode())] {
-        return [](UIPanelSignIn* self, engine::WeakRef<engine::Node> panel) -> engine::Task<> {
+    engine::Detach(RunHandler("OnClickDouble", [weak = engine::WeakRef<engine::Node>(GetNode())] {
+        return [](engine::WeakRef<engine::Node> panel) -> engine::Task<> {
             panel_steps::PlayButtonSound();
-            // Read before the wait: the panel may be gone when the advert answers.
-            const std::array<int, 7> ladder = self->rewardNumArr;
             engine::Task<int> advert = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_SIGN_IN_DOUBLE));
             const int status = co_await std::move(advert);
             if (!RewardedOutcome::Of(status).ShowNotice()) co_return;
             // The position read after the video, as a collection made meanwhile would have moved it.
-            const int c = UserData::Instance().SignInCount();
-            const int days = static_cast<int>(ladder.size());
-            co_await Collect(panel, 2 * ladder[static_cast<size_t>(((c % days) + days) % days)]);
-        }(this, weak);
+            co_await Collect(panel, 2 * RewardOf(UserData::Instance().SignInCount()));
+        }(weak);
     }));
 }
 

@@ -26,8 +26,8 @@ public:
     engine::Ref<engine::Node> GetBtn;
     engine::Ref<engine::Node> DoubleBtn;
 
-    const int epoll = 7;
-    const std::array<int, 7> rewardNumArr{5, 10, 30, 40, 50, 60, 100};
+    static constexpr int epoll = 7;
+    static constexpr std::array<int, 7> rewardNumArr{5, 10, 30, 40, 50, 60, 100};
 
     // Button sound, the day's stars, the exit clip, close, the rating request.
     void OnClickGet();
@@ -36,7 +36,7 @@ public:
     void OnClickDouble();
 
     // The day's stars for the ladder position `count` (kept in range).
-    int RewardOf(int count) const;
+    static int RewardOf(int count);
 
 protected:
     void Start() override;

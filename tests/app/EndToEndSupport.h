@@ -27,6 +27,11 @@ inline engine::Json ReadJson(const std::filesystem::path& p) {
     return engine::Json::parse(in);
 }
 
+// The player record a run left in dir/data, unwrapped from the store.
+inline engine::Json SavedRecord(const std::filesystem::path& dir) {
+    return engine::Json::parse(ReadJson(dir / "data" / "prefs.json").at("userData").get<std::string>());
+}
+
 // Runs a script on the real main scene with its save in dir/data, boards
 // seeded so a run repeats, and restores the process-wide state afterwards.
 inline void RunGame(const std::filesystem::path& dir, const std::string& script,

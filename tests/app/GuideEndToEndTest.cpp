@@ -19,11 +19,8 @@ using engine::Json;
 using gemfall::testing::InDir;
 using gemfall::testing::ReadJson;
 using gemfall::testing::RunGame;
+using gemfall::testing::SavedRecord;
 using gemfall::testing::WriteSave;
-
-Json Record(const std::filesystem::path& dir) {
-    return Json::parse(ReadJson(dir / "data" / "prefs.json").at("userData").get<std::string>());
-}
 
 // The shipped tutorial board of `level`, rows bottom first like the dump's.
 Json GuideBoard(int level) {
@@ -79,7 +76,7 @@ quit
         EXPECT_EQ(level2["player"][item], 1) << item << ": the lesson's items cost nothing";
     EXPECT_EQ(level2["player"]["stars"], 0);
 
-    const Json record = Record(dir.Path());
+    const Json record = SavedRecord(dir.Path());
     EXPECT_EQ(record["guideStep"], 2);
     EXPECT_EQ(record["gameLevel"], 2);
     EXPECT_EQ(record["hammerNum"], 1);
@@ -98,7 +95,7 @@ quit
 )"),
             std::nullopt);
     EXPECT_EQ(ReadJson(dir.Path() / "half.json")["game"]["guide"]["prompt"], "ONE_INPUT_ELIMINATE2");
-    Json record = Record(dir.Path());
+    Json record = SavedRecord(dir.Path());
     EXPECT_EQ(record["state"], 4) << "GUIDE";
     EXPECT_TRUE(record["slotsInfo"].empty()) << "no tutorial board in the record";
     EXPECT_EQ(record["guideStep"], 0);
@@ -131,7 +128,7 @@ quit
             std::nullopt);
     const auto hammered = ReadJson(dir.Path() / "hammered.json");
     EXPECT_EQ(hammered["game"]["guide"]["hand"]["slot"].size(), 2u) << "the group the hammer made";
-    record = Record(dir.Path());
+    record = SavedRecord(dir.Path());
     EXPECT_EQ(record["hammerNum"], 1);
     EXPECT_EQ(record["state"], 4);
     EXPECT_TRUE(record["slotsInfo"].empty());

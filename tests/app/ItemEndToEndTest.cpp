@@ -22,6 +22,7 @@ using engine::Json;
 using gemfall::testing::InDir;
 using gemfall::testing::ReadJson;
 using gemfall::testing::RunGame;
+using gemfall::testing::SavedRecord;
 using gemfall::testing::WriteSave;
 
 // Colours by column, bottom first; columns past the list stay empty.
@@ -58,10 +59,6 @@ Json SavedRows(const Json& record) {
         rows[y][x] = cell.at("type");
     }
     return rows;
-}
-
-Json Record(const std::filesystem::path& dir) {
-    return Json::parse(ReadJson(dir / "data" / "prefs.json").at("userData").get<std::string>());
 }
 
 std::vector<int> ColoursOf(const Json& rows) {
@@ -131,7 +128,7 @@ quit
     EXPECT_EQ(after["game"]["rows"], expected);
     EXPECT_FALSE(Contains(after["panels"], "COLOR_SELECT"));
     EXPECT_TRUE(after["game"]["itemWaiting"].is_null());
-    const Json record = Record(dir.Path());
+    const Json record = SavedRecord(dir.Path());
     EXPECT_EQ(record["brushNum"], 0);
     EXPECT_EQ(record["starNum"], 0);
     EXPECT_EQ(SavedRows(record), expected);
@@ -151,7 +148,7 @@ quit
     EXPECT_EQ(refused["player"]["stars"], 7);
     EXPECT_EQ(refused["player"]["brush"], 0);
     EXPECT_TRUE(refused["game"]["itemWaiting"].is_null());
-    const Json record = Record(dir.Path());
+    const Json record = SavedRecord(dir.Path());
     EXPECT_EQ(record["starNum"], 7);
     EXPECT_EQ(record["brushNum"], 0);
 }
@@ -193,7 +190,7 @@ quit
     EXPECT_NE(refreshed["game"]["rows"], hammered["game"]["rows"]) << "the refresh swapped colours";
     ExpectWhole(refreshed["game"]["rows"]);
     EXPECT_EQ(refreshed["player"]["refresh"], 0);
-    const Json record = Record(dir.Path());
+    const Json record = SavedRecord(dir.Path());
     EXPECT_EQ(record["hammerNum"], 0);
     EXPECT_EQ(record["refreshNum"], 0);
     EXPECT_EQ(SavedRows(record), refreshed["game"]["rows"]);
@@ -251,7 +248,7 @@ quit
             std::nullopt);
     const auto settled = ReadJson(dir.Path() / "settled.json");
     ExpectWhole(settled["game"]["rows"]);
-    const Json record = Record(dir.Path());
+    const Json record = SavedRecord(dir.Path());
     EXPECT_EQ(SavedRows(record), settled["game"]["rows"]) << "the last save holds the board on screen";
     for (const char* item : {"brush", "hammer", "refresh"}) {
         EXPECT_GE(settled["player"][item].get<int>(), 0);
@@ -291,6 +288,6 @@ quit
         items += granted["player"][item].get<int>();
     }
     EXPECT_EQ(items, 2) << "two different items, one each";
-    const Json record = Record(dir.Path());
+    const Json record = SavedRecord(dir.Path());
     EXPECT_EQ(record["brushNum"].get<int>() + record["hammerNum"].get<int>() + record["refreshNum"].get<int>(), 2);
 }

@@ -61,7 +61,7 @@ TEST(SignInEndToEnd, LeavingOnANewDayOffersTheSignInAndTheSameDayAsksForARating)
     EXPECT_FALSE(Contains(again["panels"], "SIGN_IN")) << "collected today already";
     EXPECT_TRUE(Contains(nextDay["panels"], "SIGN_IN")) << "16:30 UTC is the next day in UTC+8";
 
-    const Json record = Json::parse(ReadJson(dir.Path() / "data" / "prefs.json").at("userData").get<std::string>());
+    const Json record = gemfall::testing::SavedRecord(dir.Path());
     EXPECT_EQ(record["signInCount"], 0) << "the ladder wrapped";
     // The collection's request and the second leave's, both automatic, reached the desktop's policy.
     const auto rating = ReadJson(dir.Path() / "data" / "rating.json");

@@ -67,8 +67,10 @@ void TemplateUFOVideo::Start() {
     const engine::Vec2 size = hud ? hud->GetSize() : engine::Vec2{1080, 1920};
     const float w = OwnWidth();
     const engine::Vec3 at{w * 0.5f - size.x * 0.5f, size.y * 0.25f, 0};
-    GetNode()->SetLocalPosition(at);
-    if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({at.x, at.y});
+    if (const auto rect = GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition({at.x, at.y});
+    else
+        GetNode()->SetLocalPosition(at);
     startPos = at;
     gameSizeWidth = static_cast<int>(size.x);
     itemInfoList = DrawOffer();
