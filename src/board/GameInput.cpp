@@ -122,6 +122,8 @@ engine::Task<> GameInput::RunTurn(engine::Vec3 worldPoint) {
 engine::Task<> GameInput::EndLevel() {
     const auto self = engine::SelfRef(this);
     if (!FindSiblings()) co_return;
+    // One level's end at a time: a second caller finds its work in hand.
+    if (mode == InputMode::GAME_END_ANI) co_return;
     if (auto* hud = InGameHud::Current()) {
         hud->LockPauseBtn(true);
         hud->ShowRewardScore();

@@ -280,6 +280,23 @@ void Bubble::Update() {
     StepMotion(merge, Axis::Horizontal, mergeAcceleration, {mergeJumpOffset, 0, 0}, mergeJumpTime);
 }
 
+namespace {
+
+// A tween of one coordinate of a node's local position; the other stays free.
+std::shared_ptr<engine::Tween> AxisTween(const engine::Ref<engine::Node>& node, bool vertical, float to, float time) {
+    // The tween calls these only while the node lives.
+    engine::Node* n = node.Get();
+    return engine::tween::To<float>(
+        node, [n, vertical] { return vertical ? n->LocalPosition().y : n->LocalPosition().x; },
+        [n, vertical](float v) {
+            const engine::Vec3 now = n->LocalPosition();
+            n->SetLocalPosition(vertical ? engine::Vec3{now.x, v, now.z} : engine::Vec3{v, now.y, now.z});
+        },
+        to, time);
+}
+
+}  // namespace
+
 void Bubble::StepMotion(Motion& m, Axis axis, float acceleration, engine::Vec3 bounceOffset, float halfTime) {
     if (!m.active || !m.moving) return;
     const auto node = GetNode();
@@ -287,22 +304,28 @@ void Bubble::StepMotion(Motion& m, Axis axis, float acceleration, engine::Vec3 b
     m.timer += engine::Time::DeltaTime();
     const float travelled = 0.5f * acceleration * m.timer * m.timer;
     const bool vertical = axis == Axis::Vertical;
-    const engine::Vec2 at = vertical ? engine::Vec2{m.start.x, m.start.y - travelled}
-                                     : engine::Vec2{m.start.x - travelled, m.start.y};
-    if (vertical ? at.y > m.target.y : at.x > m.target.x) {
-        node->SetLocalPosition({at.x, at.y, 0});
+    // Each motion moves its own axis only: a piece may fall and slide at once
+    // (a column moved while it still drops), and must end where both say.
+    const auto place = [&node, vertical](float v) {
+        const engine::Vec3 now = node->LocalPosition();
+        node->SetLocalPosition(vertical ? engine::Vec3{now.x, v, now.z} : engine::Vec3{v, now.y, now.z});
+    };
+    const float along = (vertical ? m.start.y : m.start.x) - travelled;
+    const float goal = vertical ? m.target.y : m.target.x;
+    if (along > goal) {
+        place(along);
         return;
     }
-    node->SetLocalPosition(vertical ? engine::Vec3{at.x, m.target.y, 0} : engine::Vec3{m.target.x, at.y, 0});
+    place(goal);
     if (!m.jump) {
         FinishMotion(m);
         return;
     }
     m.moving = false;
-    const engine::Vec3 target{m.target.x, m.target.y, 0};
+    const float offset = vertical ? bounceOffset.y : bounceOffset.x;
     auto seq = engine::tween::Sequence();
-    seq->Append(engine::tween::MoveLocal(node, target + bounceOffset, halfTime)->SetEase(engine::Ease::OutCirc));
-    seq->Append(engine::tween::MoveLocal(node, target, halfTime)->SetEase(engine::Ease::InCirc));
+    seq->Append(AxisTween(node, vertical, goal + offset, halfTime)->SetEase(engine::Ease::OutCirc));
+    seq->Append(AxisTween(node, vertical, goal, halfTime)->SetEase(engine::Ease::InCirc));
     // Weak: the motion holds the sequence, so a strong self would keep a dead piece alive.
     seq->AppendCallback([weak = engine::WeakRef<Bubble>(engine::SelfRef(this)), &m] {
         if (const auto self = weak.Lock()) self->FinishMotion(m);
@@ -320,7 +343,9 @@ void Bubble::OnDestroy() {
 }
 
 void Bubble::FinishMotion(Motion& m) {
-    UpdateBubbleState(BubbleState::NORMAL);
+    // The other motion, if still under way, keeps the piece in its state.
+    const Motion& other = &m == &drop ? merge : drop;
+    UpdateBubbleState(!other.active ? BubbleState::NORMAL : &other == &drop ? BubbleState::DROP : BubbleState::MERGE);
     auto callback = std::exchange(m.callback, {});
     // Fully idle before the callback runs: it may start the next motion.
     m = Motion{};

@@ -272,6 +272,13 @@ engine::Task<> GameItem::EndLevelIfStuck() {
                             record.StarNum() >= Define::ITEM_COST;
     const auto hint = GetComponent<GameHint>();
     if (anItemLeft || !hint || !hint->CheckGameOver()) co_return;
+    // A tap's turn still in flight tests the board itself when it ends; an
+    // empty board has had its level's end already (a recolour never empties one).
+    if (const auto merge = GetComponent<GameMerge>(); merge && merge->RemovalsInFlight() > 0) co_return;
+    const auto game = GetComponent<Game>();
+    if (!game || std::none_of(game->Slots().begin(), game->Slots().end(),
+                              [](const BubbleSlotPtr& slot) { return static_cast<bool>(slot->GetPiece()); }))
+        co_return;
     if (const auto input = GetComponent<GameInput>()) {
         engine::Task<> ended = input->EndLevel();
         co_await std::move(ended);

@@ -13,6 +13,7 @@
 
 #include "TapTurnFixture.h"
 #include "board/GameHint.h"
+#include "board/GameMerge.h"
 #include "platform/time/Time.h"
 
 namespace gemfall {
@@ -62,8 +63,13 @@ protected:
         return pieces;
     }
 
-    // Every piece rests in a slot and no level's end is running.
-    bool Idle() const { return input->Mode() != InputMode::GAME_END_ANI && game->AllPiecesAtRest(); }
+    // Every piece rests in a slot, no turn still has its board to settle (a
+    // merge may rest a frame between its passes) and no level's end is running.
+    bool Idle() const {
+        const auto merge = gameNode->GetComponent<GameMerge>();
+        return input->Mode() != InputMode::GAME_END_ANI && game->AllPiecesAtRest() &&
+               (!merge || merge->RemovalsInFlight() == 0);
+    }
 
     bool WaitIdle(double maxSeconds = 30) {
         const double until = engine::Time::GameTime() + maxSeconds;
@@ -118,6 +124,20 @@ protected:
             if (levelEnds != 0) why << "groups are left but the level ended; ";
         }
         return why.str();
+    }
+
+    // The board as Lay takes it, top row first, for failure messages.
+    std::string Rows() const {
+        std::string out;
+        for (int y = game->yCount - 1; y >= 0; --y) {
+            out += "\"";
+            for (int x = 0; x < game->xCount; ++x) {
+                const auto piece = PieceAt(x, y);
+                out += piece ? "BGOPR"[ToInt(piece->GetBubbleType())] : '.';
+            }
+            out += y > 0 ? "\", " : "\"";
+        }
+        return out;
     }
 
     static std::vector<std::string> RandomBoard(std::mt19937& rng, int colours, int emptyTopRows) {

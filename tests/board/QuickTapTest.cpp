@@ -30,6 +30,31 @@ TEST_F(QuickTapTest, AGroupTappedWhileAnotherStillBurstsNeverLosesAPieceOrLeaves
     EXPECT_EQ(PieceAt(0, 0)->GetBubbleType(), BubbleType::GREEN);
 }
 
+TEST_F(QuickTapTest, TwoNeighbouringColumnsEmptiedByOverlappingTurnsBothClose) {
+    // The greens empty column 4; six frames later the oranges empty column 5
+    // while the first turn still bursts. Both gaps must close.
+    LayShown({"......GOBB", "......OGBB", ".GO.G.OBOO", ".GGBG.OGGB", "BGGGGOOGBO", "BOOGGOGBOG"});
+    TapSlot({2, 2});
+    scene.RunFrames(6);
+    TapSlot({5, 1});
+    scene.RunFrames(3);
+    ASSERT_TRUE(WaitIdle()) << "the board did not settle: " << Broken();
+    EXPECT_EQ(Broken(), "");
+}
+
+TEST_F(QuickTapTest, PiecesThatFallAndSlideAtOnceEndInTheirSlots) {
+    // The blues empty columns 4 and 5; the second tap's blues burst in column
+    // 7 while the columns on the right slide left, so the pieces above them
+    // fall and slide at the same time.
+    LayShown({"GB.....GGB", "BB.....OBG", "BGG....GOB", "OOB.B..BGO", "GBOBB..BBO", "GOBBBBOOBB"});
+    TapSlot({2, 0});
+    scene.RunFrames(16);
+    TapSlot({7, 2});
+    scene.RunFrames(5);
+    ASSERT_TRUE(WaitIdle()) << "the board did not settle: " << Broken();
+    EXPECT_EQ(Broken(), "");
+}
+
 struct Mix {
     int colours;
     int emptyTopRows;
@@ -47,6 +72,7 @@ TEST_P(QuickTapMixTest, RandomQuickTapsOnManyBoardsAlwaysLeaveAWholeBoard) {
         std::ostringstream taps;
         bool whole = true;
         for (int burst = 0; burst < 60 && levelEnds == 0 && whole; ++burst) {
+            const std::string before = Rows();
             const int count = std::uniform_int_distribution<int>(1, 5)(rng);
             for (int t = 0; t < count; ++t) {
                 const SlotCoord at = PickTap(rng);
@@ -59,7 +85,8 @@ TEST_P(QuickTapMixTest, RandomQuickTapsOnManyBoardsAlwaysLeaveAWholeBoard) {
             const bool settled = WaitIdle();
             const std::string broken = settled ? Broken() : "the board did not settle: " + Broken();
             whole = broken.empty();
-            EXPECT_EQ(broken, "") << "seed " << seed << ", taps (slot+gap frames): " << taps.str();
+            EXPECT_EQ(broken, "") << "seed " << seed << ", taps (slot+gap frames): " << taps.str()
+                                  << "\nthe board before the last burst: " << before;
             if (hint->CheckGameOver()) break;
         }
         if (!whole) return;  // one failing board tells the story

@@ -267,6 +267,28 @@ TEST_F(BubbleMotion, EachFrameStepsTheDropBeforeTheMerge) {
     EXPECT_EQ(order, (std::vector<std::string>{"drop", "merge"}));
 }
 
+TEST_F(BubbleMotion, AFallAndASlideAtOnceEachMoveTheirAxisAndEndAtBothTargets) {
+    for (const bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "bouncing" : "without bounce");
+        piece_->SetLocalPosition({10, 10, 0});
+        std::vector<std::string> reports;
+        bubble_->Drop({10, 2, 0}, jump, [&](const Error&, int) { reports.push_back("drop"); });
+        scene_.RunFrames(10);
+        // A short slide, started while the fall is under way and ending first.
+        bubble_->Merge({9, 10, 0}, jump, [&](const Error&, int) {
+            reports.push_back("merge");
+            // The fall still runs: the piece is not yet free to take.
+            EXPECT_EQ(bubble_->State(), BubbleState::DROP);
+            EXPECT_FALSE(bubble_->IsAtRest());
+        });
+        scene_.RunFrames(300);
+        EXPECT_EQ(reports, (std::vector<std::string>{"merge", "drop"}));
+        ExpectAt({9, 2}, 1e-5f);
+        EXPECT_TRUE(bubble_->IsAtRest());
+        EXPECT_EQ(bubble_->State(), BubbleState::NORMAL);
+    }
+}
+
 TEST_F(BubbleMotion, DestroyingThePieceDropsItsMotionWithoutReporting) {
     int calls = 0;
     bubble_->Drop({0, 0, 0}, true, Counter(calls));

@@ -312,6 +312,28 @@ TEST_F(GameItemTest, ABoardWithNoGroupEndsOnlyWhenNoItemCanBeUsedOrBought) {
     }
 }
 
+TEST_F(GameItemTest, ALevelsEndThatATurnStartsWhileARefreshRecoloursRunsOnce) {
+    // As when a tap's turn ends the level while the refresh's pieces still
+    // recolour: once the refresh's clips end, the board is empty and its end done.
+    Board(BottomRows({"BR........"}));
+    score->SetScore(0);
+    score->SetTargetScore(500);
+    UserData& record = UserData::Instance();
+    record.SetState(UserState::IN_GAME);
+    record.SetRefreshNum(1);
+    record.SetHammerNum(0);
+    record.SetBrushNum(0);
+    record.SetStarNum(0);
+    engine::Detach(item->UseItemRefresh());
+    scene.RunFrame();
+    const auto input = gameNode->GetComponent<GameInput>();
+    engine::Detach(input->EndLevel());
+    // A second caller while the first still runs finds its work in hand.
+    engine::Detach(input->EndLevel());
+    scene.RunFor(4 * kSettle);
+    EXPECT_EQ(std::count(hud.calls.begin(), hud.calls.end(), "ShowRewardScore"), 1);
+}
+
 TEST_F(GameItemTest, AHammerThatLeavesNoGroupEndsTheLevel) {
     Board(BottomRows({"BRG......."}));
     score->SetScore(0);

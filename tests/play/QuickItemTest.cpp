@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/QuickTapFixture.h"
+#include "platform/util/Random.h"
 #include "play/GameItem.h"
 #include "services/UserData.h"
 
@@ -22,6 +23,10 @@ protected:
         QuickTapTest::SetUp();
         item = gameNode->GetComponent<GameItem>();
         ASSERT_TRUE(item);
+    }
+    void TearDown() override {
+        engine::RandomService::UseClock();
+        QuickTapTest::TearDown();
     }
 
     // One item on the resting board: started, its target tapped (and for the brush a colour chosen).
@@ -54,6 +59,8 @@ TEST_F(QuickItemTest, ItemsAmongQuickTapsAlwaysLeaveAWholeBoard) {
     for (int b = 0; b < kBoards; ++b) {
         const unsigned seed = static_cast<unsigned>(7000 + b);
         std::mt19937 rng(seed);
+        // The refresh's pairing too: a failing board repeats from its seed.
+        engine::RandomService::Seed(seed);
         LayShown(RandomBoard(rng, 3 + b % 3, b % 4 * 2));
         // Nothing in hand and no stars: a board an item leaves without a group ends its level.
         UserData& record = UserData::Instance();
@@ -64,6 +71,7 @@ TEST_F(QuickItemTest, ItemsAmongQuickTapsAlwaysLeaveAWholeBoard) {
             record.SetBrushNum(0);
             record.SetHammerNum(0);
             record.SetRefreshNum(0);
+            const std::string before = Rows();
             if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) UseItem(rng, log);
             const int count = std::uniform_int_distribution<int>(0, 3)(rng);
             for (int t = 0; t < count; ++t) {
@@ -79,7 +87,8 @@ TEST_F(QuickItemTest, ItemsAmongQuickTapsAlwaysLeaveAWholeBoard) {
             itemsUsed -= record.BrushNum() + record.HammerNum() + record.RefreshNum();
             const std::string broken = settled ? Broken() : "the board did not settle: " + Broken();
             whole = broken.empty();
-            EXPECT_EQ(broken, "") << "seed " << seed << ", actions: " << log.str();
+            EXPECT_EQ(broken, "") << "seed " << seed << ", actions: " << log.str()
+                                  << "\nthe board before the last burst: " << before;
             if (hint->CheckGameOver()) break;
         }
         if (!whole) return;  // one failing board tells the story

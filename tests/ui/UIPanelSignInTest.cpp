@@ -187,8 +187,11 @@ TEST_F(UIPanelSignInTest, ThePromptReportsItOpenedAndOnlyRateSendsFiveStars) {
     scene.RunFor(kLong);
     EXPECT_FALSE(Panel(PanelName::PRAISE));
     ASSERT_EQ(ratings(), 1);
-    for (const auto& call : backend->calls)
-        if (call.name == "ratingResult") EXPECT_EQ(std::get<std::int32_t>(call.args.at(0)), 5);
+    for (const auto& call : backend->calls) {
+        if (call.name == "ratingResult") {
+            EXPECT_EQ(std::get<std::int32_t>(call.args.at(0)), 5);
+        }
+    }
     EXPECT_EQ(ButtonSounds(), 2);
 }
 
