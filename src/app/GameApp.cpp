@@ -19,6 +19,7 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldRenderer.h"
@@ -62,6 +63,7 @@ bool GameApp::ConfigureServices() {
 
 void GameApp::BuildMainScene(engine::Scene& scene, engine::RenderDevice* device) {
     engine::Input::AttachTo(scene);
+    engine::Keys::AttachTo(scene);
     // The interface sees each touch first; the board asks it whether a touch is its own.
     scene.AddHook(engine::FramePhase::Early, [&scene] {
         if (engine::Input::TouchCount() == 0) return;
@@ -167,6 +169,7 @@ int GameApp::RunWindow() {
                     RefitCameras(scene);
                 }
                 engine::Input::HandleEvent(e);
+                engine::Keys::HandleEvent(e);
             }
             scene.RunFrame();
             // A frame cap on top of whatever the driver syncs to.

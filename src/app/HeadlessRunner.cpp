@@ -23,6 +23,7 @@
 #include "platform/audio/null/NullAudioBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteLibrary.h"
@@ -147,6 +148,10 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
             } else if constexpr (std::is_same_v<C, app::SetClock>) {
                 engine::WallClock::SetFakeUtcFileTime(c.utcFileTime);
                 clockSet_ = true;
+            } else if constexpr (std::is_same_v<C, app::KeyPress>) {
+                engine::Key key{};
+                if (engine::Keys::FromName(c.name, key)) engine::Keys::Inject(key);
+                scene_->RunFrame();
             } else if constexpr (std::is_same_v<C, app::FollowGuide>) {
                 FollowGuide();
             } else if constexpr (std::is_same_v<C, app::PlayLevel>) {

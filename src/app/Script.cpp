@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/input/Keys.h"
 #include "platform/time/Calendar.h"
 
 namespace gemfall::app {
@@ -85,6 +86,12 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         } catch (const std::exception&) {
             throw ScriptError("clock: '" + w[1] + "' is no time of the calendar");
         }
+    }
+    if (cmd == "key") {
+        expect(1, "key NAME");
+        engine::Key key{};
+        if (!engine::Keys::FromName(w[1], key)) throw ScriptError("key: no key '" + w[1] + "' (escape)");
+        return KeyPress{w[1]};
     }
     if (cmd == "follow-guide") {
         expect(0, "follow-guide");

@@ -7,6 +7,7 @@
 //                     button bound to handler NAME
 //   tap-slot X Y      a touch at the screen point of board slot (X, Y),
 //                     column from the left, row from the bottom
+//   key NAME          a key press (escape: the back key)
 //   wait-idle [Ns]    frames until the board is settled: every piece at rest
 //                     in its slot; fails after N seconds of game time (10 s)
 //   screenshot PATH   render the current frame to a PNG
@@ -56,13 +57,17 @@ struct Dump {
 struct SetClock {
     std::int64_t utcFileTime;
 };
+// A key press, as from the keyboard.
+struct KeyPress {
+    std::string name;  // a name Keys::FromName knows
+};
 // Taps what the tutorial's hand shows, step after step, until the tutorial has ended.
 struct FollowGuide {};
 struct Quit {};
 
 using ScriptCommand =
     std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump, FollowGuide, SetClock,
-                 Quit>;
+                 KeyPress, Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

@@ -1,14 +1,11 @@
 #include "ui/TipsReward.h"
 
-#include <string>
-
 #include "common/Types.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/content/Instantiate.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "ui/TipsLifetime.h"
+#include "ui/widgets/TemplateRewardItem.h"
 
 namespace gemfall {
 
@@ -19,16 +16,6 @@ void TipsReward::Reflect(engine::TypeBuilder<TipsReward>& t) {
 }
 GEMFALL_REGISTER_COMPONENT(TipsReward)
 
-namespace {
-
-void FillRow(const engine::Ref<engine::Node>& row, const engine::SpritePtr& icon, int num) {
-    if (const auto iconNode = row->Find("Icon"))
-        if (const auto image = iconNode->GetComponent<engine::Image>()) image->SetSprite(icon);
-    if (const auto text = row->GetComponentInChildren<engine::Text>(true)) text->SetText("x" + std::to_string(num));
-}
-
-}  // namespace
-
 void TipsReward::OnInit(const std::vector<std::any>& args) {
     if (templateItem && itemLay) {
         for (const auto& arg : args) {
@@ -36,7 +23,8 @@ void TipsReward::OnInit(const std::vector<std::any>& args) {
             const auto type = static_cast<size_t>(award.type);
             const auto row = engine::Instantiate(templateItem, itemLay);
             row->SetActive(true);
-            FillRow(row, type < spriteRes.size() ? spriteRes[type] : nullptr, award.num);
+            if (const auto item = row->GetComponent<TemplateRewardItem>())
+                item->OnInit(type < spriteRes.size() ? spriteRes[type] : nullptr, award.num);
         }
     }
     tips_lifetime::PlayThenRemove(GetNode());

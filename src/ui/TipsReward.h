@@ -15,7 +15,7 @@ class TipsReward : public TipsBase {
 public:
     // Icons by ITEM_TYPE value: star, brush, hammer, refresh.
     std::vector<engine::SpritePtr> spriteRes;
-    // A row: a child "Icon" with an Image, and a Text anywhere beneath it for the count. Hidden in the template.
+    // A row carrying a TemplateRewardItem, which fills and sizes it. Hidden in the template.
     engine::Ref<engine::Node> templateItem;
     // Where the rows are made, in order; its layout arranges them.
     engine::Ref<engine::Node> itemLay;

@@ -9,6 +9,7 @@
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Instantiate.h"
+#include "platform/input/Keys.h"
 #include "platform/storage/DataDir.h"
 #include "platform/time/Calendar.h"
 #include "platform/ui/RectTransform.h"
@@ -92,6 +93,10 @@ void UIPanelLeaderboard::Start() {
     }
     if (const auto ani = GetComponent<AniComponent>()) ani->Play("PanelEnter", {});
     OnStartFinish();
+}
+
+void UIPanelLeaderboard::Update() {
+    if (engine::Keys::WasPressed(engine::Key::Back)) OnClickClose();
 }
 
 void UIPanelLeaderboard::OnClickClose() {

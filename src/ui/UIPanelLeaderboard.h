@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's leaderboard view over the game: the best score and the latest
 // scores of this computer's player, best first, each with its date, the best
-// one marked. Closed by its button. (On a phone the platform's own screen
+// one marked. Closed by its button or the back key. (On a phone the platform's own screen
 // shows the leaderboard instead.)
 #include <string>
 #include <vector>
@@ -37,6 +37,8 @@ public:
 
 protected:
     void Start() override;
+    // The back key (Escape) does what the close button does.
+    void Update() override;
 };
 
 }  // namespace gemfall

@@ -10,6 +10,8 @@
 
 #include "MainSceneFixture.h"
 #include "app/HeadlessRunner.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/null/NullAudioBackend.h"
 #include "platform/render/SpriteRenderer.h"
 #include "scenery/Background.h"
 #include "scenery/ParticleManager.h"
@@ -70,14 +72,26 @@ TEST_F(SceneryRun, TheHudsFireworkCuesLightTheirEffectsAndTheResetPutsThemOut) {
         for (const auto& node : particles->flowerPar) out += node->ActiveSelf() ? '1' : '0';
         return out;
     };
+    // The headless run plays into the null backend, which keeps what it was asked.
+    auto* audio = dynamic_cast<engine::NullAudioBackend*>(&engine::Audio::Backend());
+    ASSERT_TRUE(audio);
+    const auto bangs = [&] {
+        std::string out;
+        for (const auto& r : audio->RequestsOf(engine::NullAudioBackend::Op::PlayEffect))
+            if (r.clip.rfind("fireworks_", 0) == 0) out += r.clip.substr(10) + " ";
+        return out;
+    };
+    audio->ClearRequests();
     EXPECT_EQ(lit(), "000");
     hud->OnPlayFlower2();
     EXPECT_EQ(lit(), "010");
     hud->OnPlayFlower1();
     hud->OnPlayFlower3();
     EXPECT_EQ(lit(), "111");
+    EXPECT_EQ(bangs(), "02 01 03 ") << "each effect with its own sound";
     hud->ResetFlower();
     EXPECT_EQ(lit(), "000");
+    EXPECT_EQ(bangs(), "02 01 03 ") << "the reset is silent";
 }
 
 }  // namespace

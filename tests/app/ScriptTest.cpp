@@ -20,9 +20,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
         "quit\n"
         "tap-button OnClickColor 2\n"
         "follow-guide\n"
-        "clock 2026-12-25T16:30:00Z",
+        "clock 2026-12-25T16:30:00Z\n"
+        "key escape",
         "s.txt");
-    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0].number, 2);
     EXPECT_EQ(std::get<WaitFrames>(lines[0].command).frames, 10);
     EXPECT_DOUBLE_EQ(std::get<WaitSeconds>(lines[1].command).seconds, 1.5);
@@ -38,6 +39,7 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(std::get<TapButton>(lines[10].command).handler, "OnClickColor 2") << "a handler with its argument";
     EXPECT_TRUE(std::holds_alternative<FollowGuide>(lines[11].command));
     EXPECT_EQ(std::get<SetClock>(lines[12].command).utcFileTime, 134426898000000000) << "16:30 UTC as a file time";
+    EXPECT_EQ(std::get<KeyPress>(lines[13].command).name, "escape");
 }
 
 TEST(Script, ABadLineNamesItsNumberAndReason) {
@@ -71,6 +73,8 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"clock 2026-12-25 16:30", "s.txt:1: usage: clock YYYY-MM-DDTHH:MM:SSZ"},
         {"clock 2026-12-25T16:30:00", "s.txt:1: clock takes a UTC time as 2026-12-25T15:30:00Z"},
         {"clock 2026-02-30T10:00:00Z", "s.txt:1: clock: '2026-02-30T10:00:00Z' is no time of the calendar"},
+        {"key", "s.txt:1: usage: key NAME"},
+        {"key space", "s.txt:1: key: no key 'space' (escape)"},
     };
     for (const auto& c : cases) {
         try {

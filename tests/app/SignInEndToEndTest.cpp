@@ -70,7 +70,7 @@ TEST(SignInEndToEnd, LeavingOnANewDayOffersTheSignInAndTheSameDayAsksForARating)
 }
 
 // The menu's Ranking on the desktop opens the game's own leaderboard view over the menu, closed by its button.
-TEST(LeaderboardEndToEnd, RankingOpensTheDesktopsLeaderboardViewAndItsButtonClosesIt) {
+TEST(LeaderboardEndToEnd, RankingOpensTheDesktopsLeaderboardViewAndItsButtonOrEscapeClosesIt) {
     testing_support::ScratchDir dir;
     WriteSave(dir.Path(), {{"guideStep", 2}});
     std::ofstream(dir.Path() / "data" / "leaderboard.json")
@@ -82,9 +82,20 @@ dump {dir}/view.json
 tap-button OnClickClose
 wait 1s
 dump {dir}/closed.json
+tap-button OnClickBtnLeaderboard
+wait 1s
+key escape
+wait 1s
+dump {dir}/escaped.json
+key escape
+wait 1s
+dump {dir}/menu.json
 quit
 )"),
             std::nullopt);
     EXPECT_EQ(ReadJson(dir.Path() / "view.json")["panels"], Json::parse(R"(["MAIN", "LEADERBOARD"])"));
     EXPECT_EQ(ReadJson(dir.Path() / "closed.json")["panels"], Json::parse(R"(["MAIN"])"));
+    EXPECT_EQ(ReadJson(dir.Path() / "escaped.json")["panels"], Json::parse(R"(["MAIN"])"));
+    EXPECT_EQ(ReadJson(dir.Path() / "menu.json")["panels"], Json::parse(R"(["MAIN"])"))
+        << "with no view open, the key does nothing on the menu";
 }

@@ -2,12 +2,15 @@
 // removes itself when its own clip ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <string>
 #include <vector>
 
 #include "MenuTestSupport.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/PanelSteps.h"
 
@@ -62,8 +65,24 @@ TEST_F(TipsTest, TheRewardListHasOneRowPerAwardInOrderAndLeavesAfterItsClip) {
         SCOPED_TRACE(i);
         const auto row = rows->Child(i);
         EXPECT_TRUE(row->ActiveSelf());
-        EXPECT_EQ(row->Find("Icon")->GetComponent<engine::Image>()->Sprite()->name, expected[i].first);
-        EXPECT_EQ(row->Find("Num")->GetComponent<engine::Text>()->GetText(), expected[i].second);
+        EXPECT_EQ(row->Find("Frame/Icon")->GetComponent<engine::Image>()->Sprite()->name, expected[i].first);
+        const auto num = row->Find("Num")->GetComponent<engine::Text>();
+        EXPECT_EQ(num->GetText(), expected[i].second);
+        // The row fits its icon frame and its count side by side, 5 apart.
+        const engine::Vec2 frame = row->Find("Frame")->GetComponent<engine::RectTransform>()->GetSize();
+        const engine::Vec2 size = row->GetComponent<engine::RectTransform>()->GetSize();
+        EXPECT_FLOAT_EQ(size.x, frame.x + num->PreferredSize().x + 5);
+        EXPECT_FLOAT_EQ(size.y, std::max(frame.y, num->PreferredSize().y));
+    }
+    // Laid out (the canvas does it each frame; this one has none), the three rows stand apart inside the box.
+    rows->GetComponent<engine::HorizontalLayoutGroup>()->ArrangeChildren();
+    const engine::Rect box = popup->Find("Box")->GetComponent<engine::RectTransform>()->ScreenRect();
+    float lastRight = box.x;
+    for (size_t i = 0; i < rows->ChildCount(); ++i) {
+        const engine::Rect r = rows->Child(i)->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_GE(r.x, lastRight) << "row " << i;
+        EXPECT_LE(r.x + r.w, box.x + box.w) << "row " << i;
+        lastRight = r.x + r.w;
     }
     EXPECT_FALSE(popup->Find("Box/Row")->ActiveSelf()) << "the row template stays hidden";
     scene.RunFor(kLong);

@@ -113,7 +113,7 @@ protected:
             const auto lay = tip->Find("Box/Rows");
             if (!lay) continue;
             for (const auto& row : lay->Children())
-                rows.push_back(row->Find("Icon")->GetComponent<engine::Image>()->Sprite()->name + " " +
+                rows.push_back(row->Find("Frame/Icon")->GetComponent<engine::Image>()->Sprite()->name + " " +
                                row->GetComponentInChildren<engine::Text>(true)->GetText());
         }
         return rows;

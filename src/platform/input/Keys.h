@@ -1,0 +1,43 @@
+#pragma once
+// Key presses of the current frame, from SDL keyboard events or from scripted
+// injections. A press is seen for one whole frame, the frame after it arrived;
+// a held key's auto-repeat is not a new press. Main thread only.
+#include <string_view>
+
+union SDL_Event;
+
+namespace engine {
+
+class Scene;
+
+enum class Key {
+    // Escape on a keyboard, the back button of a phone.
+    Back,
+};
+
+class Keys {
+public:
+    Keys() = delete;
+
+    // Takes key-down events of the keys above; ignores everything else.
+    static void HandleEvent(const SDL_Event& event);
+    // A scripted press.
+    static void Inject(Key key);
+
+    // Moves to the next frame: the presses fed since the last call become this frame's.
+    static void BeginFrame();
+    // Runs BeginFrame in `scene`'s Early phase for the scene's lifetime; a
+    // second call for the same scene does nothing.
+    static void AttachTo(Scene& scene);
+
+    // Whether `key` was pressed for this frame.
+    static bool WasPressed(Key key);
+
+    // Forgets every press, seen or pending.
+    static void Reset();
+
+    // "escape" for Back; false for a name it does not know.
+    static bool FromName(std::string_view name, Key& out);
+};
+
+}  // namespace engine
