@@ -9,7 +9,7 @@ namespace gemfall {
 void CanvasFit::Reflect(engine::TypeBuilder<CanvasFit>&) {}
 GEMFALL_REGISTER_COMPONENT(CanvasFit)
 
-void CanvasFit::Start() {
+void CanvasFit::Awake() {
     auto scaler = GetComponent<engine::CanvasScaler>();
     if (!scaler) return;
     const float ratio = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());

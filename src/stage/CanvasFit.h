@@ -1,6 +1,7 @@
 #pragma once
 // Makes the canvas scaler follow the same split as the camera: match the
-// height on screens wider than 9:16, the width otherwise.
+// height on screens wider than 9:16, the width otherwise. On waking, so the
+// menu that opens on the first frame is sized to the fitted canvas.
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 
@@ -9,7 +10,7 @@ namespace gemfall {
 class CanvasFit : public engine::Component {
     GEMFALL_COMPONENT(CanvasFit, engine::Component)
 protected:
-    void Start() override;
+    void Awake() override;
 };
 
 }  // namespace gemfall

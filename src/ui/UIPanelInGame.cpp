@@ -149,12 +149,16 @@ void UIPanelInGame::Awake() {
     GuideHud::Register();
     if (const auto root = UIRoot::Instance())
         if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetSizeDelta(root->GetPanelCanvasSize());
+    RememberLayout();
+    Events::On(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
+}
+
+void UIPanelInGame::RememberLayout() {
     pauseBtnStartPos = LocalPos(pauseBtn);
     scoreStartPos = numScore ? LocalPos(numScore->GetNode()) : engine::Vec3{};
     propBoxStartPos = LocalPos(ItemBox());
     addScoreEndPosition = scoreStartPos;
     addScoreEndPosition.y -= 100;
-    Events::On(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
 }
 
 void UIPanelInGame::Start() {

@@ -78,6 +78,10 @@ public:
     // Whether the video offer belongs on `level`: levels 2, 2 + round, 2 + 2 round ...
     static bool IsVideoLevel(int level, int round) noexcept;
 
+    // Reads again where the pause button, the score and the item box stand,
+    // the places the tutorial's layout returns them to; after a re-layout.
+    void RememberLayout();
+
     // --- board-facing (InGameHud) ---
     void AddScore(int score, engine::Vec3 worldPosition) override;
     void AddInfo(const ScoreGroup& scoreGroup) override;

@@ -1,11 +1,13 @@
 #include "native/desktop/DesktopNative.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <utility>
 
 #include "native/Advert.h"
+#include "platform/app/Screen.h"
 #include "platform/storage/WholeFile.h"
 #include "platform/util/KeepLatest.h"
 #include "native/desktop/LocalLeaderboard.h"
@@ -135,9 +137,14 @@ bool DesktopNative::InvokeBool(std::string_view name, std::string_view signature
     return false;
 }
 
+std::int32_t DesktopNative::BottomInset(int screenHeight) noexcept {
+    // About what a phone's banner takes, so the board keeps off the window's bottom edge.
+    return screenHeight > 0 ? static_cast<std::int32_t>(std::lround(screenHeight * kBottomInsetShare)) : 0;
+}
+
 std::int32_t DesktopNative::InvokeInt(std::string_view name, std::string_view signature, const NativeArgs& args) {
     (void)Receive(name, signature, args);
-    if (name == "adsGetBannerHeight") return 0;
+    if (name == "adsGetBannerHeight") return BottomInset(engine::Screen::Height());
     Unanswered("int", name);
     return 0;
 }

@@ -22,6 +22,9 @@ namespace gemfall {
 class DesktopNative : public NativeBackend {
 public:
     static constexpr std::string_view kRemoteConfigFileName = "remote-config.json";
+    // The desktop shows no banner, yet answers the banner height with this share of the screen's height.
+    static constexpr double kBottomInsetShare = 0.05;
+    static std::int32_t BottomInset(int screenHeight) noexcept;
 
     using MessagePoster = std::function<void(std::string name, std::string arg)>;
     // Answers an advert request for `key` by calling `answer` once with a

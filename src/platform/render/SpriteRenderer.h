@@ -24,6 +24,11 @@ public:
     bool flipY = false;
     // This renderer's own copy.
     Material material;
+    // Nine-sliced at `size` (world units, placed by the sprite's pivot): the
+    // borders keep their size and the rest stretches. Drawn simple when the
+    // sprite has no borders or the size is zero.
+    bool sliced = false;
+    Vec2 size{};
 
     float GetAlpha() const override { return color.a; }
     void SetAlpha(float alpha) override { color.a = alpha; }

@@ -11,6 +11,7 @@
 #include "native/NativeTestSupport.h"
 #include "native/Advert.h"
 #include "native/desktop/DesktopNative.h"
+#include "platform/app/Screen.h"
 #include "native/desktop/LocalLeaderboard.h"
 #include "native/NativeCtrl.h"
 
@@ -111,6 +112,11 @@ TEST_F(DesktopNativeTest, AdvertsAreAnsweredThroughThePolicyWithAResultMessage) 
     EXPECT_EQ(posted_, Messages{Message(NativeCtrl::MSG_ADVERT_SHOW_RESULT, "3")});
 }
 
+TEST(DesktopBottomInset, AboutAPhonesBannerOfTheScreensHeight) {
+    const std::vector<std::pair<int, int>> cases = {{960, 48}, {2340, 117}, {2048, 102}, {0, 0}, {-5, 0}};
+    for (const auto& [height, inset] : cases) EXPECT_EQ(DesktopNative::BottomInset(height), inset) << height;
+}
+
 TEST_F(DesktopNativeTest, CallsWithoutAResultAreRecordedInOrderAndNeedNoAnswer) {
     desktop_.InvokeVoid("hideSplashView", "()V", {});
     desktop_.InvokeVoid("googlePlayGamesSetup", "(Z)V", {false});
@@ -118,7 +124,9 @@ TEST_F(DesktopNativeTest, CallsWithoutAResultAreRecordedInOrderAndNeedNoAnswer) 
     desktop_.InvokeVoid("ratingResult", "(I)V", {5});
     desktop_.InvokeVoid("openAppStore", "()V", {});
     desktop_.InvokeVoid("openRating", "(Z)V", {false});
-    EXPECT_EQ(desktop_.InvokeInt("adsGetBannerHeight", "()I", {}), 0);
+    engine::Screen::SetSize(540, 960);
+    EXPECT_EQ(desktop_.InvokeInt("adsGetBannerHeight", "()I", {}), 48) << "a banner's room at the bottom";
+    engine::Screen::Reset();
 
     const auto& recorded = desktop_.Recorded();
     ASSERT_EQ(recorded.size(), 6u);

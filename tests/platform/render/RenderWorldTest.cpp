@@ -147,6 +147,40 @@ TEST_F(RenderWorldTest, FlipsMirrorThePictureAboutThePivot) {
     }
 }
 
+TEST_F(RenderWorldTest, ASlicedSpriteKeepsItsBordersAndStretchesItsMiddleToItsSize) {
+    // 20 x 20 pixels: a 5-pixel red frame around green.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const Rgba8 c = x < 5 || x >= 15 || y < 5 || y >= 15 ? kRed : kGreen;
+            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        }
+    auto sprite = MakeSprite({20, 20}, px, {0.5f, 0.5f});
+    sprite->border = {5, 5, 5, 5};
+    auto r = Place("back", sprite);
+    r->sliced = true;
+    r->size = {0.9f, 0.6f};  // 90 x 60 pixels: [5, 95) x [70, 130)
+    const PixelImage image = Frame();
+    EXPECT_EQ(image.At(7, 100), kRed) << "the left border stays 5 pixels wide";
+    EXPECT_EQ(image.At(11, 100), kGreen) << "the middle starts right after it";
+    EXPECT_EQ(image.At(92, 100), kRed);
+    EXPECT_EQ(image.At(50, 72), kRed) << "the top border";
+    EXPECT_EQ(image.At(50, 127), kRed) << "the bottom border";
+    EXPECT_EQ(image.At(50, 100), kGreen);
+    EXPECT_EQ(image.At(3, 100), kBackground) << "nothing beyond the size";
+    EXPECT_EQ(image.At(50, 132), kBackground);
+    const Rect bounds = r->WorldBounds();
+    EXPECT_NEAR(bounds.w, 0.9f, 1e-5f);
+    EXPECT_NEAR(bounds.h, 0.6f, 1e-5f);
+
+    // Without borders the sprite draws at its own size, as a simple one.
+    sprite->border = {};
+    const PixelImage simple = Frame();
+    EXPECT_EQ(simple.At(42, 100), kRed) << "its own 20 pixels: [40, 60)";
+    EXPECT_EQ(simple.At(50, 100), kGreen);
+    EXPECT_EQ(simple.At(38, 100), kBackground);
+}
+
 TEST_F(RenderWorldTest, ColourAndAlphaTintTheSprite) {
     auto r = Place("piece", SolidSprite({20, 20}, kWhite));
     r->color = {1, 0.5f, 0, 1};

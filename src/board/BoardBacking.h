@@ -1,0 +1,31 @@
+#pragma once
+// The board's backing: a nine-sliced panel behind the grid, `margin` wider
+// than it on every side, following the board root where the board is laid.
+// It fades in while the HUD is up (play) and out without it (the menu), so
+// it stays put between levels while the board empties and fills again.
+#include "platform/content/Registry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace gemfall {
+
+class Game;
+
+class BoardBacking : public engine::Component {
+    GEMFALL_COMPONENT(BoardBacking, engine::Component)
+public:
+    float margin = 0.2f;     // world units around the grid
+    float fadeTime = 0.35f;  // seconds from hidden to shown
+
+    // Places and sizes the backing for the board as it stands now.
+    void Follow();
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    float shownAlpha = 1;  // the colour's authored alpha
+};
+
+}  // namespace gemfall
