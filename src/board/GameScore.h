@@ -64,6 +64,8 @@ public:
     // The level-passed banner, the first time the shown score reaches the
     // target in this level during play or the end-of-level transfer.
     engine::Task<> StartWinAni(std::int32_t numCur);
+    // The cumulative target of `level`, from the level table.
+    static std::int32_t TargetOf(std::int32_t level);
 
 protected:
     void Start() override;
@@ -71,8 +73,6 @@ protected:
     void OnLifecycle(bool created) override;
 
 private:
-    static std::int32_t TargetOf(std::int32_t level);
-
     std::int32_t gameLevel = 1;
     std::int32_t score = 0;
     std::int32_t targetScore = 1000;

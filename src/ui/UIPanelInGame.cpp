@@ -197,6 +197,8 @@ void UIPanelInGame::ResetScore() {
     const int level = score ? score->GameLevel() : 1;
     const int target = score ? score->TargetScore() : 0;
     shownTarget = target;
+    // The bar counts this level's share: from where the last level's target stood.
+    shownFloor = score && level > 1 ? std::min(GameScore::TargetOf(level - 1), target) : 0;
     SetShown(CurPassInfo, true);
     SetShown(winAniNode, false);
     SetShown(loseBlockerNode, false);
@@ -506,7 +508,10 @@ void UIPanelInGame::RefreshScoreBar() {
     const auto bar = scoreBarFill->GetNode()->Parent();
     const auto track = bar ? bar->GetComponent<engine::RectTransform>() : nullptr;
     if (!track || shownTarget <= 0) return;
-    const float share = std::clamp(static_cast<float>(numScore->NumCur()) / static_cast<float>(shownTarget), 0.0f, 1.0f);
+    const float span = static_cast<float>(shownTarget) - static_cast<float>(shownFloor);
+    const float share =
+        span > 0 ? std::clamp((static_cast<float>(numScore->NumCur()) - static_cast<float>(shownFloor)) / span, 0.0f, 1.0f)
+                 : 1.0f;
     const engine::Vec2 full = track->GetSize();
     // The fill's rounded caps need its height in width; less than that reads as empty.
     const float width = full.x * share;

@@ -168,6 +168,7 @@ private:
     // The target ResetScore showed: the score moves to the next level when an award is collected, before the
     // HUD shows that level.
     int shownTarget = 0;
+    int shownFloor = 0;  // the score bar's empty end: the last level's target
     std::optional<bool> itemBoxLocked;
 };
 

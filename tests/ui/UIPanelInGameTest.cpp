@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "anim/AniComponent.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "services/JsonUtil.h"
 #include "services/UserData.h"
 #include "ui/UIPanelInGame.h"
 #include "ui/widgets/NumChange.h"
@@ -248,4 +250,38 @@ TEST_F(UIPanelInGameTest, NewGameAniCompletesWhenTheStartClipEnds) {
     EXPECT_FALSE(start.IsDone());
     scene.RunFor(2.0);
     EXPECT_TRUE(start.IsDone());
+}
+
+TEST_F(UIPanelInGameTest, TheScoreBarFillsFromTheLastLevelsTargetToThisOnes) {
+    JsonUtil::Instance().Load(DATA::GAME_LEVEL);
+    const int t1 = GameScore::TargetOf(1), t2 = GameScore::TargetOf(2), t3 = GameScore::TargetOf(3);
+    ASSERT_LT(t1, t2);
+    ASSERT_LT(t2, t3);
+    struct Case {
+        const char* name;
+        int level;
+        int score;
+        float share;  // of the track the fill covers
+    };
+    const std::vector<Case> cases = {
+        {"level 1, half its target", 1, t1 / 2, 0.5f},
+        {"level 3 starting at level 2's target: empty", 3, t2, 0},
+        {"level 3, half of its own part", 3, t2 + (t3 - t2) / 2, 0.5f},
+        {"level 3 passed", 3, t3 + 10, 1},
+    };
+    const auto fill = panel->scoreBarFill;
+    const engine::Vec2 track = fill->GetNode()->Parent()->GetComponent<engine::RectTransform>()->GetSize();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        score->SetGameLevel(c.level);
+        score->SetTargetScore(GameScore::TargetOf(c.level));
+        score->SetScore(c.score);
+        panel->ResetScore();
+        if (c.share == 0) {
+            EXPECT_FALSE(fill->GetNode()->ActiveSelf()) << "an empty bar shows no fill";
+        } else {
+            EXPECT_TRUE(fill->GetNode()->ActiveSelf());
+            EXPECT_NEAR(fill->SizeDelta().x, track.x * c.share, track.x * 0.01f);
+        }
+    }
 }
