@@ -3,6 +3,7 @@
 // drives the emitter and cleans up after itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -264,3 +265,22 @@ TEST_F(BubbleClips, ResetRestoresTheRestingLookButNotTheColour) {
 }
 
 }  // namespace
+
+TEST_F(BubbleClips, TheLevelEndBlinkTintsThePieceOnceWithoutAWhiteFlash) {
+    const auto display = bubble_->GetNode()->Find("Display")->GetComponent<SpriteRenderer>();
+    const auto white = bubble_->GetNode()->Find("White");
+    ani_->Play("BubbleBlinkTimeline", {});
+    std::vector<float> green;
+    bool flashed = false;
+    for (int i = 0; i < 20; ++i) {
+        scene_.RunFrame();
+        green.push_back(display->color.g);
+        flashed = flashed || white->ActiveSelf();
+    }
+    EXPECT_FALSE(flashed) << "no white overlay over the whole board";
+    EXPECT_LT(*std::min_element(green.begin(), green.end()), 0.95f) << "the piece is tinted";
+    int pulses = 0;
+    for (size_t i = 1; i + 1 < green.size(); ++i) pulses += green[i] < green[i - 1] && green[i] <= green[i + 1];
+    EXPECT_EQ(pulses, 1) << "one calm pulse, not a strobe";
+    EXPECT_EQ(display->color, (Color{1, 1, 1, 1})) << "back to its own colours";
+}
