@@ -11,6 +11,8 @@ PACKAGES=(
   openjdk-17-jdk-headless
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm
+  # scripts/window-shot.sh: a virtual X server, clicks, and its screen as PNG
+  xvfb xdotool x11-apps netpbm
 )
 
 missing=()
