@@ -20,7 +20,8 @@ void HudBand::Reflect(engine::TypeBuilder<HudBand>& t) {
         .Field("itemBox", &HudBand::itemBox)
         .Field("tipsBrush", &HudBand::tipsBrush)
         .Field("tipsHammer", &HudBand::tipsHammer)
-        .Field("addInfo", &HudBand::addInfo);
+        .Field("addInfo", &HudBand::addInfo)
+        .Field("videoShow", &HudBand::videoShow);
 }
 GEMFALL_REGISTER_COMPONENT(HudBand)
 
@@ -65,6 +66,10 @@ void HudBand::Arrange() {
     const float itemsAt = barAt + stretch * BAR_TO_ITEMS;
     PlaceAt(itemBox, itemsAt);
     PlaceAt(addInfo, (barAt + itemsAt) / 2);
+    // The offer starts a quarter of the HUD's height above its node.
+    const auto rect = GetComponent<engine::RectTransform>();
+    const float hudHeight = rect ? rect->GetSize().y : 0;
+    PlaceAt(videoShow, (scoreAt + barAt) / 2 - 25 + 0.25f * hudHeight);
     // The item hints show only while an item waits: then they cover the score bar.
     PlaceAt(tipsBrush, barAt);
     PlaceAt(tipsHammer, barAt);

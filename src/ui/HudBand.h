@@ -27,6 +27,9 @@ public:
     engine::Ref<engine::Node> tipsHammer;
     // Where the group badges and combo words appear: between the bar and the items.
     engine::Ref<engine::Node> addInfo;
+    // Where the video offer flies: over the score and its bar, clear of the
+    // item buttons (the offer places itself a quarter of the HUD's height above it).
+    engine::Ref<engine::Node> videoShow;
 
     // The block of score, bar and items at its natural spacing (canvas units):
     // from the block's top to the score's centre, centre to centre, and from

@@ -96,6 +96,30 @@ TEST_P(PlayLayout, TheBoardStandsOnItsBackingAboveAnInsetAndTheHudFillsTheBandAb
     EXPECT_LT(backTopLeft.y - (items.y + items.h), 0.2f * static_cast<float>(shape.h));
 }
 
+TEST_P(PlayLayout, TheVideoOfferNeverCoversTheItemButtons) {
+    app::Options options = Options();
+    std::ofstream(dir_ / "data" / "prefs.json")
+        << R"({"userData": "{\"guideStep\":2,\"gameLevel\":5,\"state\":1,\"lastSignInTime\":134426664000000000}"})";
+    app::HeadlessRunner runner(options);
+    runner.Execute(app::WaitFrames{30});
+    runner.Execute(app::TapButton{"OnClickBtnContinue"});
+    runner.Execute(app::WaitSeconds{6});
+    const auto hud = UIPanelInGame::Instance()->GetNode();
+    const auto offer = hud->Find("VideoShowNode/UFOVideo");
+    ASSERT_TRUE(offer) << "level 5 has the video offer";
+    const char* buttons[] = {"ItemBox/ItemBrush", "ItemBox/ItemHammer", "ItemBox/ItemRefresh"};
+    // One whole bob of its path: a degree a frame.
+    for (int frame = 0; frame < 360; frame += 6) {
+        const engine::Rect ufo = offer->GetComponent<engine::RectTransform>()->ScreenRect();
+        for (const char* path : buttons) {
+            const engine::Rect b = ScreenOf(hud, path);
+            const bool overlap = ufo.x < b.x + b.w && b.x < ufo.x + ufo.w && ufo.y < b.y + b.h && b.y < ufo.y + ufo.h;
+            EXPECT_FALSE(overlap) << path << " at frame " << frame;
+        }
+        runner.Execute(app::WaitFrames{6});
+    }
+}
+
 TEST_P(PlayLayout, TheMenusTopBarSitsAtTheTopAndItsRoundButtonsBelowContinue) {
     const Shape shape = GetParam();
     app::HeadlessRunner runner(Options());
