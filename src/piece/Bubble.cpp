@@ -196,6 +196,14 @@ engine::Task<> Bubble::RunHint(StdCallback callback) {
 void Bubble::StopHint() {
     if (bubbleState != BubbleState::HINT) return;
     if (const auto player = Player()) player->Stop(false);
+    // A clip stopped part-way leaves its values where they were: put back the
+    // resting look the hint changes (a lifted piece would stay lifted).
+    if (displaySpr) displaySpr->GetNode()->SetLocalScale({1, 1, 1});
+    if (const auto node = GetNode())
+        if (const auto hint = node->Find("Hint")) {
+            hint->SetLocalScale({1, 1, 1});
+            hint->SetActive(false);
+        }
     UpdateBubbleState(BubbleState::NORMAL);
 }
 

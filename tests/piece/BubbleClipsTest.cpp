@@ -284,3 +284,17 @@ TEST_F(BubbleClips, TheLevelEndBlinkTintsThePieceOnceWithoutAWhiteFlash) {
     EXPECT_EQ(pulses, 1) << "one calm pulse, not a strobe";
     EXPECT_EQ(display->color, (Color{1, 1, 1, 1})) << "back to its own colours";
 }
+
+TEST_F(BubbleClips, AHintStoppedPartWayLeavesThePieceAtItsRestingSize) {
+    bubble_->Hint({});
+    const auto display = bubble_->GetNode()->Find("Display");
+    const auto hint = bubble_->GetNode()->Find("Hint");
+    for (int i = 0; i < 6; ++i) scene_.RunFrame();
+    ASSERT_GT(display->LocalScale().x, 1.05f) << "mid-pulse";
+    bubble_->StopHint();
+    scene_.RunFrame();
+    EXPECT_EQ(bubble_->State(), BubbleState::NORMAL);
+    EXPECT_EQ(display->LocalScale().x, 1.0f);
+    EXPECT_EQ(display->LocalScale().y, 1.0f);
+    EXPECT_FALSE(hint->ActiveSelf());
+}
