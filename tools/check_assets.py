@@ -75,6 +75,16 @@ def check_ui(root):
             l, t, r, b = entry['slice']
             if l + r >= size[0] or t + b >= size[1]:
                 fail(f'{name}: 9-slice borders {entry["slice"]} leave no centre in {size}')
+            # The game reads the borders from the sidecar (left, bottom, right, top), not from the list.
+            sidecar = os.path.join(d, name[:-len('.png')] + '.sprite.json')
+            try:
+                with open(sidecar) as f:
+                    border = json.load(f).get('border')
+            except (OSError, ValueError) as e:
+                fail(f'{sidecar}: {e}')
+            else:
+                if border != [l, b, r, t]:
+                    fail(f'{sidecar}: border {border}, the list says {[l, b, r, t]}')
         if 'hotspot' in entry and size:
             x, y = entry['hotspot']
             if not (0 <= x < size[0] and 0 <= y < size[1]):

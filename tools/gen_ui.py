@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Interface sprites: buttons, panels, bars, icons, toggles, the hand, effects and the backgrounds.
 
-Writes assets/Sprites/UI/*.png and assets/Sprites/UI/ui_sprites.json (size, 9-slice borders and
-hot spots of every sprite, so layouts need not guess).
+Writes assets/Sprites/UI/*.png, assets/Sprites/UI/ui_sprites.json (size, 9-slice borders and
+hot spots of every sprite, so layouts need not guess) and a <name>.sprite.json sidecar with the
+borders of each sliced sprite, which the game's sprite loader reads.
 """
 import json
 import math
@@ -825,6 +826,13 @@ def main(root):
     with open(os.path.join(ui, 'ui_sprites.json'), 'w') as f:
         json.dump(dict(sorted(META.items())), f, indent=1)
         f.write('\n')
+    # The sprite loader reads each picture's 9-slice borders from its sidecar: left, bottom, right, top.
+    for name, entry in META.items():
+        if 'slice' in entry:
+            left, top, right, bottom = entry['slice']
+            with open(os.path.join(ui, name[:-len('.png')] + '.sprite.json'), 'w') as f:
+                json.dump({'border': [left, bottom, right, top]}, f)
+                f.write('\n')
     print(f'interface: {len(jobs)} sprites in {ui}')
 
 

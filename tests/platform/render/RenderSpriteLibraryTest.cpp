@@ -20,6 +20,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/util/Log.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace engine;
 namespace fs = std::filesystem;
 using testing_support::ScratchDir;
@@ -292,4 +294,28 @@ TEST_F(RenderSpriteLibraryTest, EveryCopyOwnsItsMaterial) {
     EXPECT_EQ(d->material.GetInt("_Enabled"), 0);
     d->material.SetShader("Plain");
     EXPECT_EQ(a->material.Shader(), "HighLight");
+}
+
+// The shipped interface pictures: every one the generator lists as sliced
+// loads with those borders, or its panels would be drawn stretched.
+TEST(ShippedUiSprites, EverySlicedPictureLoadsWithItsListedBorders) {
+    Resources::SetRoot(GEMFALL_TEST_ASSETS);
+    SpriteLibrary::ClearCache();
+    std::ifstream in(fs::path(GEMFALL_TEST_ASSETS) / "Sprites" / "UI" / "ui_sprites.json");
+    ASSERT_TRUE(in);
+    const auto list = nlohmann::json::parse(in);
+    int sliced = 0;
+    for (const auto& [name, entry] : list.items()) {
+        if (!entry.contains("slice")) continue;
+        ++sliced;
+        const auto s = entry.at("slice");  // left, top, right, bottom
+        const auto sprite = SpriteLibrary::LoadOrThrow("Sprites/UI/" + name.substr(0, name.size() - 4));
+        EXPECT_EQ(sprite->border.left, s[0].get<float>()) << name;
+        EXPECT_EQ(sprite->border.top, s[1].get<float>()) << name;
+        EXPECT_EQ(sprite->border.right, s[2].get<float>()) << name;
+        EXPECT_EQ(sprite->border.bottom, s[3].get<float>()) << name;
+    }
+    EXPECT_GT(sliced, 0);
+    SpriteLibrary::ClearCache();
+    Resources::SetRoot({});
 }
