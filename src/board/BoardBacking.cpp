@@ -27,7 +27,6 @@ void BoardBacking::Follow() {
     const float w = game->bubbleSize.x * static_cast<float>(game->xCount) * scale.x;
     const float h = game->bubbleSize.y * static_cast<float>(game->yCount) * scale.y;
     node->SetLocalPosition({root.x, root.y + h / 2, root.z});
-    sprite->sliced = true;
     sprite->size = {w + 2 * margin, h + 2 * margin};
 }
 

@@ -49,9 +49,7 @@ bool HudBand::BoardTop(float& out) const {
     return true;
 }
 
-void HudBand::Arrange() {
-    float boardTop = 0;
-    if (!BoardTop(boardTop)) return;
+void HudBand::Arrange(float boardTop) {
     lastBoardTop = boardTop;
     const float height = boardTop - boardGap - bandTop;
     // A board reaching into the top bar leaves the authored places alone.
@@ -69,7 +67,7 @@ void HudBand::Arrange() {
     // The offer starts a quarter of the HUD's height above its node.
     const auto rect = GetComponent<engine::RectTransform>();
     const float hudHeight = rect ? rect->GetSize().y : 0;
-    PlaceAt(videoShow, (scoreAt + barAt) / 2 - 25 + 0.25f * hudHeight);
+    PlaceAt(videoShow, (scoreAt + barAt) / 2 - VIDEO_RAISE + 0.25f * hudHeight);
     // The item hints show only while an item waits: then they cover the score bar.
     PlaceAt(tipsBrush, barAt);
     PlaceAt(tipsHammer, barAt);
@@ -79,7 +77,7 @@ void HudBand::Arrange() {
 void HudBand::Update() {
     float boardTop = 0;
     // Only when the board moved or the screen changed: clips may move these nodes in between.
-    if (BoardTop(boardTop) && std::abs(boardTop - lastBoardTop) > 0.5f) Arrange();
+    if (BoardTop(boardTop) && std::abs(boardTop - lastBoardTop) > 0.5f) Arrange(boardTop);
 }
 
 }  // namespace gemfall

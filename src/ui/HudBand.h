@@ -41,12 +41,15 @@ public:
     static constexpr float ITEMS_HALF = 90;
     static constexpr float MAX_STRETCH = 1.3f;
     static constexpr float MIN_STRETCH = 0.7f;
+    // The video offer's bob is centred this far above the middle of score and bar,
+    // so its lowest point stays clear of the item buttons.
+    static constexpr float VIDEO_RAISE = 25;
 
     // Canvas units from the HUD's top edge down to the board's top edge, or
     // none while there is no board or camera to measure.
     bool BoardTop(float& out) const;
-    // Places the nodes for the board as it stands now.
-    void Arrange();
+    // Places the nodes for a board whose top edge is `boardTop` (as BoardTop gives it).
+    void Arrange(float boardTop);
 
 protected:
     void Update() override;

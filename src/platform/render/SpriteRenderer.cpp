@@ -6,6 +6,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Node.h"
 #include "platform/render/MaterialCodec.h"
+#include "platform/render/NineSlice.h"
 #include "platform/render/SpriteCodec.h"
 
 namespace engine {
@@ -33,15 +34,15 @@ bool DrawsSliced(const SpriteRenderer& r) {
     return r.sliced && r.sprite && !r.sprite->border.IsZero() && r.size.x > 0 && r.size.y > 0;
 }
 
-// The unit square (top-left origin) onto `r` (own space, y up).
-Affine2D UnitOnto(const Rect& r) { return {r.w, 0, 0, -r.h, r.x, r.y + r.h, 0}; }
+// The sliced picture's rectangle in the node's space, placed by the sprite's pivot.
+Rect SlicedRect(const Sprite& s, Vec2 size) { return {-s.pivot.x * size.x, -s.pivot.y * size.y, size.x, size.y}; }
 
 }  // namespace
 
 Affine2D SpriteRenderer::UnitToLocal() const {
     if (!sprite) return {0, 0, 0, 0, 0, 0, 0};
     if (DrawsSliced(*this))
-        return UnitOnto({-sprite->pivot.x * size.x, -sprite->pivot.y * size.y, size.x, size.y});
+        return UnitOnto(SlicedRect(*sprite, size));
     Affine2D m = SpriteUnitToLocal(*sprite);
     if (flipX) m = Affine2D{-1, 0, 0, 1, 0, 0, 0} * m;
     if (flipY) m = Affine2D{1, 0, 0, -1, 0, 0, 0} * m;
@@ -73,25 +74,10 @@ void SpriteRenderer::Draw(RenderDevice& device, const Affine2D& worldToScreen) c
         return;
     }
     const Sprite& s = *sprite;
-    const SpriteBorder& b = s.border;
-    const float k = 1 / s.pixelsPerUnit;
-    const Rect r{-s.pivot.x * size.x, -s.pivot.y * size.y, size.x, size.y};
-    // Borders shrink together when the size is smaller than they are.
-    const float fitX = (b.left + b.right) * k > r.w ? r.w / ((b.left + b.right) * k) : 1;
-    const float fitY = (b.bottom + b.top) * k > r.h ? r.h / ((b.bottom + b.top) * k) : 1;
-    const std::array<float, 4> dx = {r.x, r.x + b.left * k * fitX, r.x + r.w - b.right * k * fitX, r.x + r.w};
-    const std::array<float, 4> dy = {r.y, r.y + b.bottom * k * fitY, r.y + r.h - b.top * k * fitY, r.y + r.h};
-    const Rect& sr = s.rect;
-    const std::array<float, 4> sx = {sr.x, sr.x + b.left, sr.x + sr.w - b.right, sr.x + sr.w};
-    // Source rows run down from the top; destination rows up from the bottom.
-    const std::array<float, 4> sy = {sr.y + sr.h, sr.y + sr.h - b.bottom, sr.y + b.top, sr.y};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) {
-            const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            const Rect src{sx[col], sy[row + 1], sx[col + 1] - sx[col], sy[row] - sy[row + 1]};
-            if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) continue;
-            device.DrawQuad(s.texture.get(), src, toScreen * UnitOnto(dst), color);
-        }
+    std::array<SlicePiece, 9> pieces;
+    const std::size_t count = NineSlice(s, SlicedRect(s, size), 1 / s.pixelsPerUnit, true, pieces);
+    for (std::size_t i = 0; i < count; ++i)
+        device.DrawQuad(s.texture.get(), pieces[i].src, toScreen * UnitOnto(pieces[i].dst), color);
 }
 
 }  // namespace engine

@@ -21,9 +21,6 @@ bool IsHighlightShader(std::string_view shader) {
            });
 }
 
-// The unit square (top-left origin) onto `r` (own space, y up).
-Affine2D UnitOnto(const Rect& r) { return {r.w, 0, 0, -r.h, r.x, r.y + r.h, 0}; }
-
 std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
     const float y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);

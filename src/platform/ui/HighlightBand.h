@@ -17,6 +17,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
+#include "platform/render/NineSlice.h"
 #include "platform/render/RenderDevice.h"
 
 namespace engine {
@@ -35,12 +36,8 @@ struct HighlightBand {
     static std::optional<HighlightBand> FromMaterial(const Material& m);
 };
 
-// One quad of an image as it is drawn: `dst` in the node's own space (y up),
-// `src` in texture pixels (rows down), the unit square's top-left at dst's top-left.
-struct ImagePiece {
-    Rect dst;
-    Rect src;
-};
+// One quad of an image as it is drawn.
+using ImagePiece = SlicePiece;
 
 // Adds `band` over `pieces` of `texture` (none: solid pieces). `bounds` is the
 // drawn area the normalised coordinates refer to; `alpha` scales the light.

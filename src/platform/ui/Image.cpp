@@ -6,6 +6,7 @@
 
 #include "platform/content/FieldCodec.h"
 #include "platform/render/MaterialCodec.h"
+#include "platform/render/NineSlice.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -21,11 +22,6 @@ void FieldCodec<Image::Type, void>::Load(const nlohmann::json& j, Image::Type& o
 }
 
 namespace {
-// The unit square (top-left origin) onto `r` (own space, y up).
-Affine2D UnitOnto(const Rect& r) {
-    return {r.w, 0, 0, -r.h, r.x, r.y + r.h, 0};
-}
-
 float ReferencePixelsPerUnit(const Node* node) {
     if (!node) return 100;
     const auto canvas = Canvas::RootOf(*node);
@@ -70,25 +66,7 @@ void Image::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
         pieces[count++] = {ctx.rect, {}};
     } else if (type == Type::Sliced && !s->border.IsZero()) {
         const float k = s->pixelsPerUnit > 0 ? ctx.referencePixelsPerUnit / s->pixelsPerUnit : 1;
-        const Rect& r = ctx.rect;
-        const SpriteBorder& b = s->border;
-        // Borders shrink together when the rectangle is smaller than they are.
-        const float fitX = (b.left + b.right) * k > std::abs(r.w) ? std::abs(r.w) / ((b.left + b.right) * k) : 1;
-        const float fitY = (b.bottom + b.top) * k > std::abs(r.h) ? std::abs(r.h) / ((b.bottom + b.top) * k) : 1;
-        const std::array<float, 4> dx = {r.x, r.x + b.left * k * fitX, r.x + r.w - b.right * k * fitX, r.x + r.w};
-        const std::array<float, 4> dy = {r.y, r.y + b.bottom * k * fitY, r.y + r.h - b.top * k * fitY, r.y + r.h};
-        const Rect& sr = s->rect;
-        const std::array<float, 4> sx = {sr.x, sr.x + b.left, sr.x + sr.w - b.right, sr.x + sr.w};
-        // Source rows run down from the top; destination rows up from the bottom.
-        const std::array<float, 4> sy = {sr.y + sr.h, sr.y + sr.h - b.bottom, sr.y + b.top, sr.y};
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col) {
-                if (row == 1 && col == 1 && !fillCenter) continue;
-                const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-                const Rect src{sx[col], sy[row + 1], sx[col + 1] - sx[col], sy[row] - sy[row + 1]};
-                if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) continue;
-                pieces[count++] = {dst, src};
-            }
+        count = NineSlice(*s, ctx.rect, k, fillCenter, pieces);
     } else {
         Rect dst = ctx.rect;
         if (preserveAspect && s->rect.w > 0 && s->rect.h > 0 && dst.w > 0 && dst.h > 0) {
