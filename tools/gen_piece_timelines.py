@@ -56,29 +56,31 @@ T.append(timeline("BubbleEliminateFrag", d, [
     {"type": "Event", "target": "", "events": [{"time": 0.08, "component": "Bubble", "method": "OnAddScore"}]},
 ]))
 
-# End-of-level blink: two white flashes with a small pulse, then back to rest.
+# End-of-level blink: one warm tint pulse with a small swell on the leftover pieces only (a white flash of
+# the whole board, repeated, strobes).
 d = 0.5
 T.append(timeline("BubbleBlinkTimeline", d, [
-    act("White", [(0, d)], "inactive"),
-    alpha("White", [k(0, 0), k(0.08, 0.85, "OutQuad"), k(0.2, 0, "InQuad"), k(0.3, 0.85, "OutQuad"),
-                    k(0.45, 0, "InQuad")]),
-    track("Scale", "Display", [k(0, [1, 1]), k(0.08, [1.08, 1.08], "OutQuad"), k(0.2, [1, 1], "InOutQuad"),
-                               k(0.3, [1.08, 1.08], "OutQuad"), k(0.45, [1, 1], "InOutQuad")]),
-    track("Scale", "White", [k(0, sq(W)), k(0.08, sq(W, 1.08, 1.08), "OutQuad"), k(0.2, sq(W), "InOutQuad"),
-                             k(0.3, sq(W, 1.08, 1.08), "OutQuad"), k(0.45, sq(W), "InOutQuad")]),
+    color("Display", [k(0, "#FFFFFF"), k(0.18, "#FFE3A8", "OutQuad"), k(0.45, "#FFFFFF", "InOutSine")]),
+    track("Scale", "Display", [k(0, [1, 1]), k(0.18, [1.05, 1.05], "OutQuad"), k(0.45, [1, 1], "InOutSine")]),
 ]))
 
-# Idle hint: two bouncy nudges with the golden rim glowing.
+# Idle hint: the group hops twice, squashing as it lands, with its golden rim lit throughout, so the eye
+# finds it from across the board.
 d = 1.0
+hop = [(0, 0), (0.16, 0.16), (0.34, 0), (0.5, 0), (0.66, 0.16), (0.84, 0)]
+hop_keys = [k(t, [0, y], ("OutQuad" if y else "InQuad") if i else None) for i, (t, y) in enumerate(hop)]
 T.append(timeline("BubbleHint", d, [
     act("Hint", [(0, d)], "inactive"),
-    alpha("Hint", [k(0, 0), k(0.12, 1, "OutQuad"), k(0.5, 0.35, "InOutSine"), k(0.62, 1, "OutQuad"),
-                   k(1.0, 0, "InQuad")]),
-    track("Scale", "Display", [k(0, [1, 1]), k(0.06, [1.06, 0.94], "OutQuad"), k(0.2, [1.1, 1.1], "OutBack"),
-                               k(0.4, [1, 1], "InOutSine"), k(0.56, [1.06, 0.94], "OutQuad"),
-                               k(0.7, [1.1, 1.1], "OutBack"), k(0.9, [1, 1], "InOutSine")]),
-    track("Scale", "Hint", [k(0, [1, 1]), k(0.2, [1.1, 1.1], "OutBack"), k(0.4, [1, 1], "InOutSine"),
-                            k(0.7, [1.1, 1.1], "OutBack"), k(0.9, [1, 1], "InOutSine")]),
+    alpha("Hint", [k(0, 0), k(0.1, 1, "OutQuad"), k(0.86, 1), k(1.0, 0, "InQuad")]),
+    track("Position", "Display", hop_keys),
+    track("Position", "Hint", hop_keys),
+    track("Scale", "Display", [k(0, [1, 1]), k(0.06, [1.06, 0.94], "OutQuad"), k(0.16, [0.97, 1.05], "OutQuad"),
+                               k(0.34, [1, 1], "InQuad"), k(0.38, [1.1, 0.9], "OutQuad"), k(0.5, [1, 1], "OutBack"),
+                               k(0.56, [1.06, 0.94], "OutQuad"), k(0.66, [0.97, 1.05], "OutQuad"),
+                               k(0.84, [1, 1], "InQuad"), k(0.88, [1.1, 0.9], "OutQuad"),
+                               k(1.0, [1, 1], "OutBack")]),
+    track("Scale", "Hint", [k(0, [1, 1]), k(0.16, [1.08, 1.08], "OutQuad"), k(0.34, [1, 1], "InQuad"),
+                            k(0.66, [1.08, 1.08], "OutQuad"), k(0.84, [1, 1], "InQuad")]),
 ]))
 
 # Recolour: the old colour shrinks away under a swirl while the new one pops in.

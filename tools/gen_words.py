@@ -30,10 +30,11 @@ LATIN = '/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf'
 LATIN_SCALE = 1.18  # Dosis sets smaller than a CJK em; this evens out the visual size
 
 # fill stops (top to bottom), outline px and colour, outer white rim px, shadow (dx, dy, blur, alpha),
-# font size px, maximum width px, whether long text wraps onto several lines.
+# font size px, maximum width px, whether long text wraps onto several lines; cjk_outline scales the
+# outline for Chinese, whose thin strokes make an equal outline read lighter than around Dosis.
 STYLES = {
     'button':     dict(size=60, fill=['#ffffff', '#eef3ff'], outline=5, line='#2b1d5c', shadow=(0, 4, 2, 0.35),
-                       max_width=300),
+                       max_width=300, cjk_outline=1.5),
     'ribbon':     dict(size=62, fill=['#ffffff', '#ffe6ec'], outline=5, line='#760d20', shadow=(0, 4, 2, 0.35),
                        max_width=420),
     'body':       dict(size=46, fill=['#8a5426', '#70401a'], emboss=True, max_width=700, wrap=True),
@@ -164,6 +165,25 @@ def ink_masks(lang, text, st):
     return np.asarray(im, F32) / 255, glyphs
 
 
+def centre_row(lang, text, st):
+    """Row (in render pixels) through the middle of a capital or an ideograph on the first line, or
+    None when the text is set on several lines or tilted. Single-line pictures are cropped evenly about
+    it, so a word with a descender ("Target") sits on the same line as the digits beside it."""
+    if st.get('tilt') or st.get('per_glyph'):
+        return None
+    font, lines = layout(lang, text, st)
+    if len(lines) != 1:
+        return None
+    pad = int((st.get('outline', 0) + st.get('outer', 0) + 14) * SS)
+    asc, desc = font.getmetrics()
+    line_h = int((asc + desc) * (1.12 if lang == 'en' else 1.2))
+    ref = Image.new('L', (line_h * 3, line_h + 2 * pad), 0)
+    ImageDraw.Draw(ref).text((ref.width / 2, pad + line_h // 2), 'H' if lang == 'en' else '中', font=font,
+                             fill=255, anchor='mm')
+    rows = np.nonzero(np.asarray(ref).max(axis=1) > 127)[0]
+    return (rows[0] + rows[-1] + 1) / 2
+
+
 def fill_layer(mask, stops):
     ys = np.nonzero(mask.max(axis=1) > 0.3)[0]
     y0, y1 = (ys[0], ys[-1]) if len(ys) else (0, mask.shape[0])
@@ -185,7 +205,7 @@ def render(lang, text, st, entry):
     mask, glyphs = ink_masks(lang, text, st)
     h, w = mask.shape
     out = art.blank(w, h)
-    outline = st.get('outline', 0) * SS
+    outline = st.get('outline', 0) * SS * (st.get('cjk_outline', 1) if lang != 'en' else 1)
     outer = st.get('outer', 0) * SS
     colours = entry.get('colours')
     line = entry.get('outline') or st.get('line') or (colours[2] if colours else '#2b1d5c')
@@ -232,12 +252,17 @@ def rotate(layer, deg):
     return np.clip(rot, 0, 1).astype(F32)
 
 
-def crop(layer, margin=2):
+def crop(layer, margin=2, centre=None):
+    """Cut to the ink plus a margin; with a centre row, evenly above and below it."""
     a = layer[..., 3]
     ys, xs = np.nonzero(a > 1 / 255)
     if not len(ys):
         return layer
     y0, y1 = max(0, ys.min() - margin), min(layer.shape[0], ys.max() + 1 + margin)
+    if centre is not None:
+        c = int(round(centre))
+        half = max(c - y0, y1 - c)
+        y0, y1 = max(0, c - half), min(layer.shape[0], c + half)
     x0, x1 = max(0, xs.min() - margin), min(layer.shape[1], xs.max() + 1 + margin)
     return layer[y0:y1, x0:x1]
 
@@ -257,7 +282,9 @@ def main(root):
         st = STYLES[entry['style']]
         pics = {}
         for lang in manifest.LANGUAGES:
-            pics[lang] = crop(art.downsample(render(lang, entry[lang], st, entry), SS))
+            row = centre_row(lang, entry[lang], st)
+            pics[lang] = crop(art.downsample(render(lang, entry[lang], st, entry), SS),
+                              centre=None if row is None else row / SS)
         w = max(p.shape[1] for p in pics.values())
         h = max(p.shape[0] for p in pics.values())
         w += w % 2
@@ -265,7 +292,7 @@ def main(root):
         for lang, p in pics.items():
             canvas = art.blank(w, h)
             y0 = (h - p.shape[0]) // 2
-            x0 = (w - p.shape[1]) // 2
+            x0 = 0 if entry.get('align') == 'left' else (w - p.shape[1]) // 2
             canvas[y0:y0 + p.shape[0], x0:x0 + p.shape[1]] = p
             path = os.path.join(root, manifest.IMAGE_DIR, lang, key + '.png')
             art.save(canvas, path, downsample_by=1)

@@ -198,10 +198,14 @@ void Bubble::StopHint() {
     if (const auto player = Player()) player->Stop(false);
     // A clip stopped part-way leaves its values where they were: put back the
     // resting look the hint changes (a lifted piece would stay lifted).
-    if (displaySpr) displaySpr->GetNode()->SetLocalScale({1, 1, 1});
+    if (displaySpr) {
+        displaySpr->GetNode()->SetLocalScale({1, 1, 1});
+        displaySpr->GetNode()->SetLocalPosition({0, 0, 0});
+    }
     if (const auto node = GetNode())
         if (const auto hint = node->Find("Hint")) {
             hint->SetLocalScale({1, 1, 1});
+            hint->SetLocalPosition({0, 0, 0});
             hint->SetActive(false);
         }
     UpdateBubbleState(BubbleState::NORMAL);

@@ -86,10 +86,8 @@ engine::Task<> CollectDouble(engine::WeakRef<engine::Node> panel, AwardInfo awar
     std::vector<AwardInfo> granted{{award.type, 2 * award.num}};
     granted.insert(granted.end(), extras.begin(), extras.end());
     GrantWithNextLevel(granted);
-    // The list shows the base award, not the doubled amount.
-    std::vector<AwardInfo> rows{award};
-    rows.insert(rows.end(), extras.begin(), extras.end());
-    panel_steps::ShowRewards(std::move(rows));
+    // The list shows what was granted: the doubled award, then the extras.
+    panel_steps::ShowRewards(std::move(granted));
     co_await Leave(panel);
 }
 

@@ -74,6 +74,7 @@ engine::Task<> StarsForVideo(engine::WeakRef<engine::Node> node, engine::WeakRef
     if (!panel) co_return;
     if (panel->reviveBtn) panel->reviveBtn->SetInteractable(panel->CheckReviveGold());
     SetShown(panel->videoBtn, false);
+    panel->CentreLoneReviveButton();
 }
 
 engine::Task<> GiveUp(engine::WeakRef<engine::Node> panel) {
@@ -110,13 +111,14 @@ void UIPanelFail::Start() {
 void UIPanelFail::CentreLoneReviveButton() {
     // Alone, the revive button takes the middle of the two button rows so the
     // dialog's lower half does not stand empty.
-    if (!reviveBtn || !videoBtn) return;
+    if (!reviveBtn || !videoBtn || centred) return;
     const auto revive = reviveBtn->GetComponent<engine::RectTransform>();
     const auto video = videoBtn->GetComponent<engine::RectTransform>();
     if (!revive || !video) return;
     const engine::Vec2 a = revive->AnchoredPosition();
     const engine::Vec2 b = video->AnchoredPosition();
     revive->SetAnchoredPosition({a.x, (a.y + b.y) / 2});
+    centred = true;
 }
 
 bool UIPanelFail::CheckReviveGold() const {

@@ -38,14 +38,15 @@ public:
     bool CheckReviveGold() const;
     // The paid revive's price, set on the first frame; 0 for the free revive.
     int NeedGold() const noexcept { return needGold; }
+    // Once: the free revive's panel, or the paid one after its stars video took the second row.
+    void CentreLoneReviveButton();
 
 protected:
     void Start() override;
 
 private:
-    void CentreLoneReviveButton();
-
     int needGold = 0;
+    bool centred = false;
 };
 
 }  // namespace gemfall

@@ -167,7 +167,25 @@ void UIPanelInGame::Start() {
     SetText(numGameLevelStar, UserData::Instance().StarNum());
     ResetScore();
     if (numScore) numScore->SetIsGameScore(true);
+    PlayEnter();
     OnStartFinish();
+}
+
+void UIPanelInGame::PlayEnter() {
+    // Not the top bar's own node: the level start clip holds its scale.
+    static constexpr const char* kParts[] = {"PauseBtn",   "CurPassInfo/LevelPill", "CurPassInfo/TargetPill",
+                                             "StarPill",   "Score",                 "ScoreBar",
+                                             "ItemBox"};
+    namespace tw = engine::tween;
+    float delay = 0;
+    for (const char* path : kParts) {
+        const auto node = GetNode()->Find(path);
+        if (!node) continue;
+        const engine::Vec3 rest = node->LocalScale();
+        node->SetLocalScale({0, 0, rest.z});
+        tw::ScaleLocal(node, rest, ENTER_TIME)->SetEase(engine::Ease::OutBack)->SetDelay(delay);
+        delay += ENTER_STAGGER;
+    }
 }
 
 void UIPanelInGame::Update() {

@@ -39,6 +39,10 @@ class UIPanelInGame : public engine::SingleInstance<UIPanelInGame, UIPanel>, pub
     GEMFALL_COMPONENT(UIPanelInGame, UIPanel)
 public:
     static constexpr int SHOW_VIDEO_FIRST_LEVEL = 2;
+    // The band's entrance when the panel opens: each piece grows in over
+    // ENTER_TIME, ENTER_STAGGER after the one before.
+    static constexpr float ENTER_TIME = 0.32f;
+    static constexpr float ENTER_STAGGER = 0.04f;
 
     engine::Ref<engine::Node> templateAddScore;  // a text label
     engine::Ref<engine::Node> templateAddInfo;   // TemplateAddInfo
@@ -145,6 +149,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The band's pieces pop in one after another when the panel opens; later
+    // levels leave them in place.
+    void PlayEnter();
     engine::Ref<engine::Node> ItemBox() const;
     engine::Ref<engine::Node> ItemButtonOf(GuidePrompt step) const;
     void SetItemButtonsInteractable(bool on);

@@ -285,16 +285,34 @@ TEST_F(BubbleClips, TheLevelEndBlinkTintsThePieceOnceWithoutAWhiteFlash) {
     EXPECT_EQ(display->color, (Color{1, 1, 1, 1})) << "back to its own colours";
 }
 
-TEST_F(BubbleClips, AHintStoppedPartWayLeavesThePieceAtItsRestingSize) {
+TEST_F(BubbleClips, TheHintLiftsThePieceWithItsRimLitAndLandsWhereItWas) {
+    bubble_->Hint({});
+    const auto display = bubble_->GetNode()->Find("Display");
+    const auto rim = bubble_->GetNode()->Find("Hint")->GetComponent<engine::SpriteRenderer>();
+    float highest = 0;
+    int frames = 0, lit = 0;
+    while (bubble_->State() == BubbleState::HINT && frames < 600) {
+        scene_.RunFrame();
+        ++frames;
+        highest = std::max(highest, display->LocalPosition().y);
+        lit += rim->GetNode()->ActiveInHierarchy() && rim->color.a > 0.9f;
+    }
+    EXPECT_GT(highest, 0.1f) << "a hop the eye catches, not a faint outline";
+    EXPECT_GT(lit, frames * 2 / 3) << "the rim stays lit through the clip";
+    EXPECT_EQ(display->LocalPosition(), (engine::Vec3{0, 0, 0}));
+}
+
+TEST_F(BubbleClips, AHintStoppedPartWayLeavesThePieceAtRest) {
     bubble_->Hint({});
     const auto display = bubble_->GetNode()->Find("Display");
     const auto hint = bubble_->GetNode()->Find("Hint");
-    for (int i = 0; i < 6; ++i) scene_.RunFrame();
-    ASSERT_GT(display->LocalScale().x, 1.05f) << "mid-pulse";
+    for (int i = 0; i < 200 && display->LocalPosition().y < 0.1f; ++i) scene_.RunFrame();
+    ASSERT_GT(display->LocalPosition().y, 0.1f) << "mid-hop";
     bubble_->StopHint();
     scene_.RunFrame();
     EXPECT_EQ(bubble_->State(), BubbleState::NORMAL);
-    EXPECT_EQ(display->LocalScale().x, 1.0f);
-    EXPECT_EQ(display->LocalScale().y, 1.0f);
+    EXPECT_EQ(display->LocalScale(), (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(display->LocalPosition(), (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(hint->LocalPosition(), (engine::Vec3{0, 0, 0}));
     EXPECT_FALSE(hint->ActiveSelf());
 }

@@ -215,12 +215,12 @@ TEST_F(AwardPanelsTest, DoubleFollowsTheAdvertStatus) {
         EXPECT_EQ(ButtonSounds(), 1);
         EXPECT_EQ(Notices(), c.notices);
         if (c.granted) {
-            // 2 x 3 + 15 stars and the item that was shown; the list keeps the base award's 3.
+            // 2 x 3 + 15 stars and the item that was shown; the list shows the doubled award.
             Balance expected{before.stars + 21, before.brush, before.hammer, before.refresh};
             ++(item == ITEM_TYPE::BRUSH ? expected.brush : item == ITEM_TYPE::HAMMER ? expected.hammer
                                                                                      : expected.refresh);
             EXPECT_EQ(Now(), expected);
-            EXPECT_EQ(RewardRows(), (Lines{"icon_star x3", "icon_star x15", IconOf(item) + " x1"}));
+            EXPECT_EQ(RewardRows(), (Lines{"icon_star x6", "icon_star x15", IconOf(item) + " x1"}));
             EXPECT_EQ(Steps().front(), "native adsShowAdvert advert_event_mission_end_double");
             EXPECT_EQ(Steps().back(), "closed at level 5");
             EXPECT_FALSE(Panel(PanelName::AWARD));

@@ -9,6 +9,7 @@
 #include "FailEndTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "services/Events.h"
 #include "ui/UIPanelFail.h"
 
@@ -16,6 +17,9 @@ namespace gemfall::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The revive button's row in the prefab, above the stars video's.
+constexpr float kReviveRowY = -20;
 
 const std::vector<StatusCase> kStatusCases = {
     {Advert::ADVERT_STATUS_OK, true, nullptr},
@@ -175,6 +179,12 @@ TEST_F(UIPanelFailTest, TheStarsVideoFollowsItsStatusAndThePanelStaysUsable) {
         EXPECT_EQ(UserData::Instance().StarNum(), c.rewarded ? 19 : 9);
         EXPECT_EQ(ReviveEnabled(), c.rewarded);
         EXPECT_EQ(Shown("Dialog/Video"), !c.rewarded) << "the offer is taken once per panel";
+        const auto revivePos = Fail()->reviveBtn->GetComponent<engine::RectTransform>()->AnchoredPosition();
+        const auto videoPos = Fail()->videoBtn->GetComponent<engine::RectTransform>()->AnchoredPosition();
+        if (c.rewarded)
+            EXPECT_FLOAT_EQ(revivePos.y, (kReviveRowY + videoPos.y) / 2) << "the lone button takes the middle";
+        else
+            EXPECT_FLOAT_EQ(revivePos.y, kReviveRowY) << "beside the offer, its own row";
 
         // The revive works after the video.
         Press(Panel(PanelName::FAIL), "OnClickRevive");

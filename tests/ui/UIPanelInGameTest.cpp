@@ -245,6 +245,23 @@ TEST_F(UIPanelInGameTest, GuideModeHidesTheItemsAndPutsTheHudBackWhereItWasCreat
     EXPECT_FALSE(panel->itemBrush->ActiveSelf() || panel->itemHammer->ActiveSelf() || panel->itemRefresh->ActiveSelf());
 }
 
+TEST_F(UIPanelInGameTest, TheBandGrowsInWhenThePanelOpensAndStaysPutAtLaterLevels) {
+    const char* parts[] = {"PauseBtn", "CurPassInfo/TargetPill", "Score", "ItemBox"};
+    for (const char* path : parts) {
+        SCOPED_TRACE(path);
+        EXPECT_LT(panelNode->Find(path)->LocalScale().x, 0.5f) << "just opened: still growing";
+    }
+    scene.RunFor(1.0);
+    for (const char* path : parts) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(panelNode->Find(path)->LocalScale(), (engine::Vec3{1, 1, 1}));
+    }
+    auto next = panel->NewGameAni();
+    scene.RunFrame();
+    EXPECT_EQ(panelNode->Find("Score")->LocalScale(), (engine::Vec3{1, 1, 1})) << "a new level leaves the band be";
+    scene.RunFor(2.0);
+}
+
 TEST_F(UIPanelInGameTest, NewGameAniCompletesWhenTheStartClipEnds) {
     auto start = panel->NewGameAni();
     EXPECT_FALSE(start.IsDone());
