@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"
+#include "platform/render/RedrawFilter.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldRenderer.h"
@@ -145,12 +147,14 @@ int GameApp::RunWindow() {
 
     int status = 0;
     {
-        engine::SpriteLibrary::SetDevice(device.get());
+        // Frames that would look like the last one are neither drawn nor presented.
+        engine::RedrawFilter screen(*device);
+        engine::SpriteLibrary::SetDevice(&screen);
         engine::Scene scene(std::make_unique<engine::SteadyClock>());
         // Explicit, so the scene's default on its first frame leaves it.
         if (options_.fps) engine::Screen::SetTargetFrameRate(*options_.fps);
         try {
-            BuildMainScene(scene, device.get());
+            BuildMainScene(scene, &screen);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "gemfall: %s\n", e.what());
             status = 1;
@@ -159,33 +163,47 @@ int GameApp::RunWindow() {
         auto next = Clock::now();
         const auto began = next;
         bool running = status == 0;
+        const auto handle = [&](const SDL_Event& e) {
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                const engine::SizeI size = device->OutputSize();
+                engine::Screen::SetSize(size.w, size.h);
+                RefitCameras(scene);
+                screen.Invalidate();
+            }
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) screen.Invalidate();
+            engine::Input::HandleEvent(e);
+            engine::Keys::HandleEvent(e);
+        };
         while (running) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) running = false;
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    const engine::SizeI size = device->OutputSize();
-                    engine::Screen::SetSize(size.w, size.h);
-                    RefitCameras(scene);
-                }
-                engine::Input::HandleEvent(e);
-                engine::Keys::HandleEvent(e);
-            }
+            while (SDL_PollEvent(&e)) handle(e);
             scene.RunFrame();
-            // A frame cap on top of whatever the driver syncs to.
-            next += std::chrono::microseconds(1000000 / std::max(1, engine::Screen::TargetFrameRate()));
-            const auto now = Clock::now();
-            if (next > now)
-                std::this_thread::sleep_until(next);
-            else
-                next = now;
+            // A frame cap on top of whatever the driver syncs to. Once the picture
+            // has stood still for a while, frames slow to IDLE_FRAME_RATE: timers
+            // and tweens run on the time that passed, and any event ends the wait
+            // at once, so a tap is answered on the next frame.
+            const bool idle = screen.UnchangedStreak() >= IDLE_AFTER_FRAMES;
+            const int rate = idle ? std::min(IDLE_FRAME_RATE, engine::Screen::TargetFrameRate())
+                                  : engine::Screen::TargetFrameRate();
+            next += std::chrono::microseconds(1000000 / std::max(1, rate));
+            if (next <= Clock::now()) next = Clock::now();  // behind: no catching up in a burst
+            for (auto now = Clock::now(); running && now < next; now = Clock::now()) {
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+                if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 1) continue;
+                handle(e);
+                if (idle) next = Clock::now();
+            }
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
         if (seconds > 0) {
-            char line[128];
-            std::snprintf(line, sizeof line, "[GameApp] %llu frames in %.1f s: %.1f a second (target %d)",
+            char line[192];
+            std::snprintf(line, sizeof line,
+                          "[GameApp] %llu frames in %.1f s: %.1f a second (target %d); %llu drawn, %llu unchanged",
                           static_cast<unsigned long long>(scene.Frame()), seconds,
-                          static_cast<double>(scene.Frame()) / seconds, engine::Screen::TargetFrameRate());
+                          static_cast<double>(scene.Frame()) / seconds, engine::Screen::TargetFrameRate(),
+                          static_cast<unsigned long long>(screen.Presented()),
+                          static_cast<unsigned long long>(screen.Skipped()));
             engine::log::Debug(line);
         }
         scene.Service<engine::WorldRenderer>().SetDevice(nullptr);

@@ -14,6 +14,11 @@ namespace gemfall::app {
 
 class GameApp {
 public:
+    // After this many frames in a row that changed nothing on screen, the
+    // window's loop runs at IDLE_FRAME_RATE until an event or a change.
+    static constexpr int IDLE_AFTER_FRAMES = 30;
+    static constexpr int IDLE_FRAME_RATE = 10;
+
     explicit GameApp(Options options);
     // The process's exit status.
     int Run();

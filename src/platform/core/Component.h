@@ -3,8 +3,10 @@
 // Awake when the component is created (on a node that is active in the scene),
 // Start on the first frame after that, Update every frame while its node is
 // active and it is enabled, OnDestroy when it or its node is destroyed.
+#include <array>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 
@@ -52,6 +54,16 @@ private:
     friend class Scene;
     friend struct ComponentAccess;
     friend struct ComponentTypeAccess;
+    template <class T, class C>
+    friend auto As(C* c) noexcept;
+
+    // Answers of earlier casts of this object (see As). A component's type
+    // never changes, so an answer holds for its life.
+    struct CastMemo {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    mutable std::array<CastMemo, 6> castMemo_{};
 
     Node* node_ = nullptr;  // cleared by ~Node; never owning while the node lives
     std::shared_ptr<Node> deadNode_;  // once destroyed: keeps node_ valid for late readers
@@ -62,6 +74,32 @@ private:
     bool startQueued_ = false;
     bool wantsUpdate_ = true;
 };
+
+// dynamic_cast<T*>(c), remembered per object: the frame's walks ask every
+// component the same few questions, and a failing dynamic_cast compares type
+// names. Null for null.
+template <class T, class C>
+auto As(C* c) noexcept {
+    static_assert(std::is_base_of_v<Component, std::remove_const_t<C>>);
+    using Out = std::conditional_t<std::is_const_v<C>, const T*, T*>;
+    if (!c) return static_cast<Out>(nullptr);
+    const std::type_info* key = &typeid(T);
+    const auto cast = [c]() -> Out {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<Out>(c);  // a plain downcast once the answer is known to be yes
+        else
+            return dynamic_cast<Out>(c);
+    };
+    for (auto& memo : c->castMemo_) {
+        if (memo.type == key) return memo.is ? cast() : static_cast<Out>(nullptr);
+        if (!memo.type) {
+            Out out = dynamic_cast<Out>(c);
+            memo = {key, out != nullptr};
+            return out;
+        }
+    }
+    return dynamic_cast<Out>(c);
+}
 
 namespace detail {
 // True when T (or a base between it and Component) overrides Update, so

@@ -81,14 +81,14 @@ public:
     template <class T>
     Ref<T> GetComponent() const {
         for (const auto& c : components_)
-            if (auto t = std::dynamic_pointer_cast<T>(c.Shared()); t && c) return Ref<T>(t);
+            if (auto* t = As<T>(c.Get()); t && c) return Ref<T>(std::shared_ptr<T>(c.Shared(), t));
         return nullptr;
     }
     template <class T>
     std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> out;
         for (const auto& c : components_)
-            if (auto t = std::dynamic_pointer_cast<T>(c.Shared()); t && c) out.emplace_back(t);
+            if (auto* t = As<T>(c.Get()); t && c) out.emplace_back(std::shared_ptr<T>(c.Shared(), t));
         return out;
     }
     // Depth-first, this node first; inactive nodes only when asked.

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "platform/app/Screen.h"
 #include "platform/render/SpriteLibrary.h"
@@ -76,6 +79,49 @@ SDL_Rect PixelRect(const Rect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// The GL driver's own name when the renderer draws through OpenGL, else
+// empty: the only way to tell a software rasterizer from a GPU, as both come
+// back as an "accelerated" renderer.
+std::string GlDriverName(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's CPU rasterizers: blending through them costs several times what
+// SDL's own software renderer does, and a GL context's memory on top.
+bool IsSoftwareRasterizer(std::string gl) {
+    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (gl.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+// Whether the machine has a GPU the window could draw with. On Linux a GPU is
+// a DRM node; without one, GL can only be a software rasterizer, and merely
+// trying it loads that driver (tens of megabytes that stay mapped).
+bool MayHaveGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+std::string RendererName(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(r, &info) == 0 && info.name ? info.name : "unknown";
+}
+
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(Key, std::unique_ptr<sdl::VideoSubsystem> video, sdl::WindowPtr window,
@@ -111,13 +157,32 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowOptions
 
     sdl::WindowPtr window;
     sdl::RendererPtr renderer;
-    if (!options.software) {
+    const char* forced = SDL_getenv("SDL_RENDER_DRIVER");
+    if (!options.software && forced && *forced) {
+        // Whoever names a driver gets it, rasterizer or not.
         window = MakeWindow(options);
         if (!window) throw RenderError("cannot open a window: " + SdlReason());
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, vsync));
+        if (!renderer) throw RenderError(std::string("cannot make the renderer SDL_RENDER_DRIVER names (") + forced +
+                                         "): " + SdlReason());
+        log::Debug("[Render] renderer " + RendererName(renderer.get()) + ", as SDL_RENDER_DRIVER asks");
+    } else if (!options.software && !MayHaveGpu()) {
+        log::Debug("[Render] no GPU device (/dev/dri); drawing in software");
+    } else if (!options.software) {
+        window = MakeWindow(options);
+        if (!window) throw RenderError("cannot open a window: " + SdlReason());
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        const std::string gl = renderer ? GlDriverName(renderer.get()) : "";
         if (!renderer) {
-            log::Debug("no accelerated renderer (" + SdlReason() + "); drawing in software");
+            log::Debug("[Render] no accelerated renderer (" + SdlReason() + "); drawing in software");
             window.reset();
+        } else if (IsSoftwareRasterizer(gl)) {
+            log::Debug("[Render] the GL driver is a software rasterizer (" + gl + "); SDL's software renderer instead");
+            renderer.reset();
+            window.reset();
+        } else {
+            log::Debug("[Render] renderer " + RendererName(renderer.get()) + (gl.empty() ? "" : " on " + gl) +
+                       ", with vsync");
         }
     }
     if (!renderer) {
@@ -128,6 +193,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowOptions
         if (!window) throw RenderError("cannot open a window: " + SdlReason());
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | vsync));
         if (!renderer) throw RenderError("cannot make a renderer for the window: " + SdlReason());
+        log::Debug("[Render] renderer software");
     }
     auto device =
         std::make_unique<SdlRenderDevice>(Key{}, std::move(video), std::move(window), nullptr, std::move(renderer));

@@ -14,7 +14,7 @@ void CollectFrom(const Node& node, std::vector<Renderer*>& out) {
     if (!node.ActiveInHierarchy()) return;
     for (const auto& c : node.Components()) {
         if (!c || !c->Enabled()) continue;
-        if (auto* r = dynamic_cast<Renderer*>(c.Get())) out.push_back(r);
+        if (auto* r = As<Renderer>(c.Get())) out.push_back(r);
     }
     for (const auto& child : node.Children())
         if (child) CollectFrom(*child, out);

@@ -13,7 +13,7 @@ public:
     void Apply(double time) override {
         if (!target_) return;
         if (auto c = FindComponentOfType(*target_, track_.ComponentType()))
-            if (auto* a = dynamic_cast<AlphaTarget*>(c.Get())) a->SetAlpha(track_.AlphaAt(time));
+            if (auto* a = As<AlphaTarget>(c.Get())) a->SetAlpha(track_.AlphaAt(time));
     }
 
 private:

@@ -48,9 +48,9 @@ std::unique_ptr<TrackRun> ColorTrack::Bind(const Ref<Node>& target) const {
 void ColorTrack::ApplyTo(Component& c, double time) const {
     const auto v = curve_.Sample(time);
     const Color color{v[0], v[1], v[2], v[3]};
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(&c))
+    if (auto* sr = As<SpriteRenderer>(&c))
         sr->color = color;
-    else if (auto* g = dynamic_cast<Graphic*>(&c))
+    else if (auto* g = As<Graphic>(&c))
         g->SetColor(color);
 }
 

@@ -18,9 +18,9 @@ public:
         auto c = FindComponentOfType(*target_, track_.ComponentType());
         if (!c) return;
         const SpritePtr& s = track_.SpriteAt(time);
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(c.Get()))
+        if (auto* sr = As<SpriteRenderer>(c.Get()))
             sr->sprite = s;
-        else if (auto* image = dynamic_cast<Image*>(c.Get()))
+        else if (auto* image = As<Image>(c.Get()))
             image->SetSprite(s);
     }
 

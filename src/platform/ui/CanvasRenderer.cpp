@@ -36,16 +36,16 @@ Vec2 PivotPoint(const Rect& r, Vec2 pivot) {
 void WalkNode(const Node& node, const WalkFrame& frame, Vec2 pivot, const CanvasInfo& info, const VisitFn& visit) {
     WalkFrame here = frame;
     for (const auto& c : node.Components()) {
-        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.Get()); g && c && g->Enabled()) {
+        if (const auto* g = As<CanvasGroup>(c.Get()); g && c && g->Enabled()) {
             here.alpha *= g->alpha;
             here.raycasts = here.raycasts && g->blocksRaycasts;
         }
-        if (const auto* gate = dynamic_cast<const DrawGate*>(c.Get());
+        if (const auto* gate = As<DrawGate>(c.Get());
             gate && c && c->Enabled() && gate->HoldsBackDrawing())
             here.alpha = 0;
     }
     for (const auto& c : node.Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.Get()); g && c && g->Enabled())
+        if (auto* g = As<Graphic>(c.Get()); g && c && g->Enabled())
             visit(*g, {here.toScreen, here.rect, pivot, here.alpha, info.pixelsPerUnit, info.referencePixelsPerUnit},
                   here.raycasts);
 
@@ -59,11 +59,11 @@ void WalkNode(const Node& node, const WalkFrame& frame, Vec2 pivot, const Canvas
         float pressScale = 1;
         for (const auto& c : n.Components()) {
             if (!c) continue;
-            if (const auto* rt = dynamic_cast<const RectTransform*>(c.Get())) {
+            if (const auto* rt = As<RectTransform>(c.Get())) {
                 inParent = rt->RectIn(here.rect);
                 childPivot = rt->pivot;
                 at = PivotPoint(inParent, childPivot) + rt->PendingMove();
-            } else if (const auto* b = dynamic_cast<const Button*>(c.Get())) {
+            } else if (const auto* b = As<Button>(c.Get())) {
                 pressScale = b->VisualScale();
             }
         }

@@ -27,7 +27,7 @@ void ContentSizeFitter::Fit() {
     bool any = false;
     for (const auto& c : n->Components()) {
         if (!c || !c->Enabled()) continue;
-        if (const auto* source = dynamic_cast<const PreferredSizeSource*>(c.Get())) {
+        if (const auto* source = As<PreferredSizeSource>(c.Get())) {
             const Vec2 p = source->PreferredSize();
             preferred = {std::max(preferred.x, p.x), std::max(preferred.y, p.y)};
             any = true;

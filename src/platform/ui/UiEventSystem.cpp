@@ -15,7 +15,7 @@ Ref<Button> UiEventSystem::ButtonOf(const Ref<Graphic>& graphic) {
 
 namespace {
 PointerHandler* HandlerOf(const Ref<Component>& c) {
-    return c && c->Enabled() && c->IsAwake() ? dynamic_cast<PointerHandler*>(c.Get()) : nullptr;
+    return c && c->Enabled() && c->IsAwake() ? As<PointerHandler>(c.Get()) : nullptr;
 }
 }  // namespace
 
