@@ -46,6 +46,8 @@ Options:
                        (default: $XDG_DATA_HOME/gemfall or ~/.local/share/gemfall)
   --window WxH         window (or headless screen) size in pixels, default 540x960
   --fps N              target frame rate, default 60
+  --fps-overlay        show the frame time and rate in the window (F3 toggles
+                       it at any time)
   --log                print debug lines to standard error (also GEMFALL_LOG=1)
   --adverts MODE       rewarded videos: video (a simulated video to watch or
                        skip), instant (granted at once) or none (never
@@ -86,6 +88,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--fps-overlay") {
+            o.fpsOverlay = true;
         } else if (a == "--assets") {
             if (!value(o.assets)) return fail("--assets needs a directory");
         } else if (a == "--data-dir") {

@@ -13,6 +13,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool log = false;
+    bool fpsOverlay = false;  // the window's frame-time label, from the start
     std::string assets;    // empty: the built-in default
     std::string dataDir;   // empty: the platform's data directory
     int windowWidth = 540;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "stage/MainCam.h"
+#include "app/FpsOverlay.h"
 #include "app/HeadlessRunner.h"
 #include "app/TimelinePreview.h"
 #include "native/desktop/DesktopNative.h"
@@ -175,10 +176,13 @@ int GameApp::RunWindow() {
             engine::Input::HandleEvent(e);
             engine::Keys::HandleEvent(e);
         };
+        const auto overlay = status == 0 ? FpsOverlay::Create(*scene.Root(), options_.fpsOverlay) : nullptr;
         while (running) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
+            const auto workStart = Clock::now();
             scene.RunFrame();
+            if (overlay) overlay->Record(std::chrono::duration<double>(Clock::now() - workStart).count());
             // A frame cap on top of whatever the driver syncs to. Once the picture
             // has stood still for a while, frames slow to IDLE_FRAME_RATE: timers
             // and tweens run on the time that passed, and any event ends the wait

@@ -6,7 +6,7 @@ using gemfall::app::ParseCommandLine;
 
 TEST(CommandLine, GoodFlagsSetTheirOptions) {
     auto r = ParseCommandLine({"--headless", "--window", "1080x2340", "--fps", "30", "--data-dir", "/tmp/d",
-                               "--script", "s.txt", "--step", "0.05"});
+                               "--script", "s.txt", "--step", "0.05", "--fps-overlay"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->windowWidth, 1080);
@@ -15,6 +15,8 @@ TEST(CommandLine, GoodFlagsSetTheirOptions) {
     EXPECT_EQ(r.options->dataDir, "/tmp/d");
     EXPECT_EQ(r.options->script, "s.txt");
     EXPECT_DOUBLE_EQ(r.options->fixedStep, 0.05);
+    EXPECT_TRUE(r.options->fpsOverlay);
+    EXPECT_FALSE(ParseCommandLine({}).options->fpsOverlay);
 }
 
 TEST(CommandLine, BadFlagsGetASpecificMessage) {

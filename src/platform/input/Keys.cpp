@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kKeys = 1;
+constexpr size_t kKeys = 2;
 
 struct KeyState {
     std::bitset<kKeys> pending;
@@ -47,6 +47,9 @@ void Keys::HandleEvent(const SDL_Event& event) {
         case SDLK_AC_BACK:
             Inject(Key::Back);
             return;
+        case SDLK_F3:
+            Inject(Key::FrameTimes);
+            return;
         default:
             return;
     }
@@ -79,6 +82,10 @@ void Keys::Reset() {
 bool Keys::FromName(std::string_view name, Key& out) {
     if (name == "escape") {
         out = Key::Back;
+        return true;
+    }
+    if (name == "f3") {
+        out = Key::FrameTimes;
         return true;
     }
     return false;

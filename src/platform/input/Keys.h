@@ -13,6 +13,8 @@ class Scene;
 enum class Key {
     // Escape on a keyboard, the back button of a phone.
     Back,
+    // F3: shows or hides the frame-time overlay.
+    FrameTimes,
 };
 
 class Keys {
@@ -36,7 +38,7 @@ public:
     // Forgets every press, seen or pending.
     static void Reset();
 
-    // "escape" for Back; false for a name it does not know.
+    // "escape" for Back, "f3" for FrameTimes; false for a name it does not know.
     static bool FromName(std::string_view name, Key& out);
 };
 
