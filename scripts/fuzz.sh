@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz/, the fuzz preset) and runs each one, or
+# Builds the libFuzzer targets (fuzz/, in the sanitize preset's build) and runs each one, or
 # the ones named, for SECONDS each (60 unless given), side by side.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 300 prefab timeline
 #
 # Each target starts from the committed seeds in fuzz/corpus/<target>/ plus
-# what earlier runs found, kept in build/fuzz/corpus/<target>/; the committed
+# what earlier runs found, kept in build/sanitize/corpus/<target>/; the committed
 # corpus never grows. An input that crashes, hangs (5 s), leaks, trips a
-# sanitizer or needs more than 2 GB is kept in build/fuzz/findings/<target>/
+# sanitizer or needs more than 2 GB is kept in build/sanitize/findings/<target>/
 # and makes the script exit 1. The full log of a run is
-# build/fuzz/logs/<target>.log.
+# build/sanitize/logs/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,10 +21,10 @@ fi
 
 ./scripts/setup.sh
 jobs=$(nproc)
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target gemfall_fuzz_targets
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs" --target gemfall_fuzz_targets
 
-build=build/fuzz
+build=build/sanitize
 all=()
 for source in fuzz/*_fuzz.cpp; do
   name=$(basename "$source" _fuzz.cpp)

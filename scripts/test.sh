@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the debug build, then the whole suite
-# again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
+# Sets up, builds and runs every test: the debug build (g++), then the whole
+# suite again under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer in clang's sanitize build, whose objects also make the
+# libFuzzer targets, each run for a few seconds. One sanitizer build instead of
+# one for the tests and one for the fuzzers halves the compiling on a small
+# machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -11,9 +15,9 @@ cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 ln -sf build/debug/compile_commands.json compile_commands.json
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
 
 # --- fuzzing: every libFuzzer target for a few seconds (scripts/fuzz.sh) ---
 ./scripts/fuzz.sh 5
