@@ -1,6 +1,7 @@
 // One frame of a full board with the software renderer offscreen: the engine
 // (scene, sprite renderers, world renderer) beside a bare SDL loop that copies
-// the same textures to the same rectangles. Arg: output width (540 x 960 or
+// the same textures to the same rectangles, scaling them every frame, and the
+// floor: the same loop drawing textures made once at their on-screen size. Arg: output width (540 x 960 or
 // 1080 x 1920). The pieces come from assets/Sprites/Bubble when they exist,
 // otherwise from generated pictures; the labels stand in for text.
 #include <SDL.h>
@@ -200,3 +201,45 @@ void BM_BareSdlFrame(benchmark::State& state) {
 BENCHMARK(BM_BareSdlFrame)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void BM_FloorFrame(benchmark::State& state) {
+    const Content& content = TheContent();
+    const SizeI out = Output(state);
+    const sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    const sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    if (!renderer) throw std::runtime_error(SDL_GetError());
+
+    struct Copy {
+        sdl::TexturePtr texture;
+        SDL_Rect dst;
+    };
+    std::vector<Copy> copies;
+    const float scale = static_cast<float>(out.w) / kDesignW;
+    for (const Placed& p : content.placed) {
+        const sdl::SurfacePtr pixels(
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.picture->rgba.data()), p.picture->size.w,
+                                               p.picture->size.h, 32, p.picture->size.w * 4, SDL_PIXELFORMAT_RGBA32));
+        const sdl::TexturePtr source(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
+        SDL_SetTextureScaleMode(source.get(), SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(source.get(), SDL_BLENDMODE_NONE);
+        const auto px = [&](float v) { return static_cast<int>(std::lround(v * scale)); };
+        const SDL_Rect dst{px(p.rect.x), px(p.rect.y), px(p.rect.x + p.rect.w) - px(p.rect.x),
+                           px(p.rect.y + p.rect.h) - px(p.rect.y)};
+        // Scaled once, as a texture of its own at the size it is drawn.
+        sdl::TexturePtr sized(
+            SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h));
+        SDL_SetRenderTarget(renderer.get(), sized.get());
+        SDL_RenderCopy(renderer.get(), source.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(renderer.get(), nullptr);
+        SDL_SetTextureBlendMode(sized.get(), SDL_BLENDMODE_BLEND);
+        copies.push_back({std::move(sized), dst});
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
+        for (const Copy& c : copies) SDL_RenderCopy(renderer.get(), c.texture.get(), nullptr, &c.dst);
+        SDL_RenderPresent(renderer.get());
+    }
+    state.counters["sprites"] = static_cast<double>(copies.size());
+}
+BENCHMARK(BM_FloorFrame)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,7 @@ std::string ReadFile(const std::string& path) {
 bool WantsPictures(const Options& o, const std::vector<ScriptLine>& script) {
     if (!o.screenshot.empty()) return true;
     for (const auto& l : script)
-        if (std::holds_alternative<Screenshot>(l.command)) return true;
+        if (std::holds_alternative<Screenshot>(l.command) || std::holds_alternative<Measure>(l.command)) return true;
     return false;
 }
 
@@ -164,11 +165,35 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
                 std::ofstream out(c.path);
                 if (!out) throw ScriptError("cannot write " + c.path);
                 out << DumpState().dump(2) << "\n";
+            } else if constexpr (std::is_same_v<C, app::Measure>) {
+                Measure(c.label, c.frames);
             } else if constexpr (std::is_same_v<C, Quit>) {
                 quit_ = true;
             }
         },
         command);
+}
+
+void HeadlessRunner::Measure(const std::string& label, int frames) {
+    if (!device_) throw ScriptError("measure: no picture device");
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    // Every frame drawn in full, as the window draws a frame that changed.
+    auto& world = scene_->Service<engine::WorldRenderer>();
+    world.SetDevice(device_.get());
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        scene_->RunFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    world.SetDevice(nullptr);
+    double sum = 0;
+    for (const double v : ms) sum += v;
+    std::sort(ms.begin(), ms.end());
+    std::printf("measure %s: %d frames at %dx%d, mean %.2f ms, median %.2f ms, worst %.2f ms\n", label.c_str(), frames,
+                options_.windowWidth, options_.windowHeight, sum / frames, ms[ms.size() / 2], ms.back());
+    std::fflush(stdout);
 }
 
 void HeadlessRunner::Tap(engine::Vec2 screenPx) {

@@ -65,6 +65,8 @@ private:
     };
     // Active, interactable buttons with an area on screen, in scene order.
     std::vector<VisibleButton> VisibleButtons() const;
+    // Runs `frames` frames, timing each, and prints their mean, median and worst.
+    void Measure(const std::string& label, int frames);
     void Tap(engine::Vec2 screenPx);
     void TapButton(const std::string& handler);
     void WaitIdle(double maxSeconds);

@@ -90,7 +90,7 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
     if (cmd == "key") {
         expect(1, "key NAME");
         engine::Key key{};
-        if (!engine::Keys::FromName(w[1], key)) throw ScriptError("key: no key '" + w[1] + "' (escape)");
+        if (!engine::Keys::FromName(w[1], key)) throw ScriptError("key: no key '" + w[1] + "' (escape, f3)");
         return KeyPress{w[1]};
     }
     if (cmd == "follow-guide") {
@@ -118,6 +118,13 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
     if (cmd == "dump") {
         expect(1, "dump PATH");
         return Dump{w[1]};
+    }
+    if (cmd == "measure") {
+        expect(2, "measure LABEL FRAMES");
+        double frames = 0;
+        if (!ToNumber(w[2], frames) || frames < 1 || frames > 100000 || frames != static_cast<int>(frames))
+            throw ScriptError("measure takes a whole number of frames from 1 to 100000, not '" + w[2] + "'");
+        return Measure{w[1], static_cast<int>(frames)};
     }
     if (cmd == "quit") {
         expect(0, "quit");

@@ -61,13 +61,18 @@ struct SetClock {
 struct KeyPress {
     std::string name;  // a name Keys::FromName knows
 };
+// Runs `frames` frames and prints how long each took to run and draw (real time, not the script's clock).
+struct Measure {
+    std::string label;
+    int frames = 60;
+};
 // Taps what the tutorial's hand shows, step after step, until the tutorial has ended.
 struct FollowGuide {};
 struct Quit {};
 
 using ScriptCommand =
     std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump, FollowGuide, SetClock,
-                 KeyPress, Quit>;
+                 KeyPress, Measure, Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

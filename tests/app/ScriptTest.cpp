@@ -21,9 +21,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
         "tap-button OnClickColor 2\n"
         "follow-guide\n"
         "clock 2026-12-25T16:30:00Z\n"
-        "key escape",
+        "key escape\n"
+        "measure menu 120",
         "s.txt");
-    ASSERT_EQ(lines.size(), 14u);
+    ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0].number, 2);
     EXPECT_EQ(std::get<WaitFrames>(lines[0].command).frames, 10);
     EXPECT_DOUBLE_EQ(std::get<WaitSeconds>(lines[1].command).seconds, 1.5);
@@ -40,6 +41,8 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_TRUE(std::holds_alternative<FollowGuide>(lines[11].command));
     EXPECT_EQ(std::get<SetClock>(lines[12].command).utcFileTime, 134426898000000000) << "16:30 UTC as a file time";
     EXPECT_EQ(std::get<KeyPress>(lines[13].command).name, "escape");
+    EXPECT_EQ(std::get<Measure>(lines[14].command).label, "menu");
+    EXPECT_EQ(std::get<Measure>(lines[14].command).frames, 120);
 }
 
 TEST(Script, ABadLineNamesItsNumberAndReason) {
@@ -74,7 +77,10 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"clock 2026-12-25T16:30:00", "s.txt:1: clock takes a UTC time as 2026-12-25T15:30:00Z"},
         {"clock 2026-02-30T10:00:00Z", "s.txt:1: clock: '2026-02-30T10:00:00Z' is no time of the calendar"},
         {"key", "s.txt:1: usage: key NAME"},
-        {"key space", "s.txt:1: key: no key 'space' (escape)"},
+        {"key space", "s.txt:1: key: no key 'space' (escape, f3)"},
+        {"measure menu", "s.txt:1: usage: measure LABEL FRAMES"},
+        {"measure menu 0", "s.txt:1: measure takes a whole number of frames from 1 to 100000, not '0'"},
+        {"measure menu 2.5", "s.txt:1: measure takes a whole number of frames"},
     };
     for (const auto& c : cases) {
         try {

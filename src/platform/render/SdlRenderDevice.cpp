@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/app/Screen.h"
+#include "platform/render/ScaledCopies.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/util/Log.h"
 
@@ -23,15 +24,29 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 
 class SdlTexture final : public Texture {
 public:
-    SdlTexture(sdl::TexturePtr texture, SizeI size, std::weak_ptr<const SdlRenderDevice*> owner)
-        : texture_(std::move(texture)), size_(size), owner_(std::move(owner)) {}
+    SdlTexture(sdl::TexturePtr texture, SizeI size, bool opaque, std::optional<SDL_Color> uniform,
+               std::weak_ptr<const SdlRenderDevice*> owner, std::weak_ptr<ScaledCopies> copies)
+        : texture_(std::move(texture)),
+          size_(size),
+          opaque_(opaque),
+          uniform_(uniform),
+          owner_(std::move(owner)),
+          copies_(std::move(copies)) {}
     ~SdlTexture() override {
         // The renderer frees its textures when it goes; freeing again would be a double free.
-        if (owner_.expired()) (void)texture_.release();
+        if (owner_.expired()) {
+            (void)texture_.release();
+            return;
+        }
+        if (const auto copies = copies_.lock()) copies->Forget(texture_.get());
     }
 
     SizeI Size() const override { return size_; }
     SDL_Texture* Native() const noexcept { return texture_.get(); }
+    // Every pixel fully opaque: drawn untinted and unfaded it is a copy, not a blend.
+    bool Opaque() const noexcept { return opaque_; }
+    // The colour of every pixel, when they are all one.
+    const std::optional<SDL_Color>& Uniform() const noexcept { return uniform_; }
     bool BelongsTo(const SdlRenderDevice* device) const {
         const auto owner = owner_.lock();
         return owner && *owner == device;
@@ -40,7 +55,10 @@ public:
 private:
     sdl::TexturePtr texture_;
     SizeI size_;
+    bool opaque_ = false;
+    std::optional<SDL_Color> uniform_;
     std::weak_ptr<const SdlRenderDevice*> owner_;
+    std::weak_ptr<ScaledCopies> copies_;
 };
 
 Uint8 Channel(float v) {
@@ -53,6 +71,51 @@ SDL_Color ToSdl(Color c) {
 
 SDL_BlendMode ToSdl(BlendMode b) {
     return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// No pixel with any transparency: pictures without an alpha channel, or
+// whose alpha is 255 throughout (a background saved as RGBA).
+bool IsOpaque(SDL_Surface& pixels) {
+    if (!pixels.format || pixels.format->Amask == 0) return !SDL_HasColorKey(&pixels);
+    if (SDL_MUSTLOCK(&pixels) && SDL_LockSurface(&pixels) != 0) return false;
+    bool opaque = true;
+    const Uint32 amask = pixels.format->Amask;
+    if (pixels.format->BytesPerPixel == 4) {
+        for (int y = 0; y < pixels.h && opaque; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) + y * pixels.pitch);
+            for (int x = 0; x < pixels.w; ++x)
+                if ((row[x] & amask) != amask) {
+                    opaque = false;
+                    break;
+                }
+        }
+    } else {
+        opaque = false;
+    }
+    if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
+    return opaque;
+}
+
+// The one colour of a picture whose pixels are all alike (as straight RGBA), else none.
+std::optional<SDL_Color> UniformColour(SDL_Surface& pixels) {
+    if (!pixels.format || pixels.format->BytesPerPixel != 4 || pixels.w <= 0 || pixels.h <= 0) return std::nullopt;
+    if (SDL_MUSTLOCK(&pixels) && SDL_LockSurface(&pixels) != 0) return std::nullopt;
+    const Uint32 first = *static_cast<const Uint32*>(pixels.pixels);
+    bool same = true;
+    for (int y = 0; y < pixels.h && same; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) + y * pixels.pitch);
+        for (int x = 0; x < pixels.w; ++x)
+            if (row[x] != first) {
+                same = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
+    if (!same) return std::nullopt;
+    SDL_Color c{};
+    SDL_GetRGBA(first, pixels.format, &c.r, &c.g, &c.b, &c.a);
+    if (pixels.format->Amask == 0) c.a = 255;
+    return c;
 }
 
 std::string SdlReason() {
@@ -133,6 +196,8 @@ SdlRenderDevice::SdlRenderDevice(Key, std::unique_ptr<sdl::VideoSubsystem> video
       alive_(std::make_shared<const SdlRenderDevice*>(this)),
       software_(RendererIsSoftware(renderer_.get())) {
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    // A GPU scales for free; only the software renderer keeps scaled copies.
+    if (software_) scaled_ = std::make_shared<ScaledCopies>(renderer_.get());
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -228,7 +293,8 @@ std::shared_ptr<Texture> SdlRenderDevice::MakeTexture(SDL_Surface& pixels, std::
     if (!texture) throw RenderError("cannot make texture '" + name + "': " + SdlReason());
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    auto out = std::make_shared<SdlTexture>(std::move(texture), SizeI{pixels.w, pixels.h}, alive_);
+    auto out = std::make_shared<SdlTexture>(std::move(texture), SizeI{pixels.w, pixels.h}, IsOpaque(pixels),
+                                            UniformColour(pixels), alive_, scaled_);
     out->SetName(std::move(name));
     return out;
 }
@@ -261,11 +327,15 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
     SDL_Renderer* r = renderer_.get();
 
     SDL_Texture* native = nullptr;
+    bool opaque = false;
+    std::optional<SDL_Color> uniform;
     Rect source = src;
     if (texture) {
         const auto* t = dynamic_cast<const SdlTexture*>(texture);
         if (!t || !t->BelongsTo(this)) return;
         native = t->Native();
+        opaque = t->Opaque();
+        uniform = t->Uniform();
         if (source.w <= 0 || source.h <= 0)
             source = {0, 0, static_cast<float>(t->Size().w), static_cast<float>(t->Size().h)};
     }
@@ -294,16 +364,40 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
         const SDL_FRect dst{x0, y0, std::round(cx + w * 0.5f) - x0, std::round(cy + h * 0.5f) - y0};
         if (dst.w <= 0 || dst.h <= 0) return;
 
+        if (native && uniform && angle == 0) {
+            // A picture of one colour (a dim, a backing) is a filled rectangle:
+            // one blend per pixel instead of a scaled blit.
+            SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
+            const auto mul = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+            SDL_SetRenderDrawColor(r, mul(uniform->r, colour.r), mul(uniform->g, colour.g), mul(uniform->b, colour.b),
+                                   mul(uniform->a, colour.a));
+            SDL_RenderFillRectF(r, &dst);
+            return;
+        }
         if (native) {
+            const bool copyOnly = blend == BlendMode::Alpha && colour.a == 255 && opaque;
+            const SDL_BlendMode mode = copyOnly ? SDL_BLENDMODE_NONE : ToSdl(blend);
             SDL_SetTextureColorMod(native, colour.r, colour.g, colour.b);
             SDL_SetTextureAlphaMod(native, colour.a);
-            SDL_SetTextureBlendMode(native, ToSdl(blend));
+            SDL_SetTextureBlendMode(native, mode);
             const SDL_Rect s = PixelRect(source);
+            SDL_Texture* drawn = native;
+            const SDL_Rect* from = &s;
+            // A steady size is drawn from a copy made at that size; a turned
+            // picture then is only turned, not scaled too.
+            if (scaled_ && (s.w != static_cast<int>(dst.w) || s.h != static_cast<int>(dst.h)))
+                if (SDL_Texture* copy = scaled_->Find(native, s, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
+                    SDL_SetTextureColorMod(copy, colour.r, colour.g, colour.b);
+                    SDL_SetTextureAlphaMod(copy, colour.a);
+                    SDL_SetTextureBlendMode(copy, mode);
+                    drawn = copy;
+                    from = nullptr;
+                }
             // SDL's software renderer rotates through a scratch surface even at 0 degrees.
             if (angle == 0 && flip == SDL_FLIP_NONE)
-                SDL_RenderCopyF(r, native, &s, &dst);
+                SDL_RenderCopyF(r, drawn, from, &dst);
             else
-                SDL_RenderCopyExF(r, native, &s, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+                SDL_RenderCopyExF(r, drawn, from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
             return;
         }
         if (angle == 0) {
@@ -349,6 +443,11 @@ void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
 
 void SdlRenderDevice::Present() {
     SDL_RenderPresent(renderer_.get());
+    if (scaled_) scaled_->EndFrame();
+}
+
+std::size_t SdlRenderDevice::ScaledCopyCount() const noexcept {
+    return scaled_ ? scaled_->Copies() : 0;
 }
 
 PixelImage SdlRenderDevice::ReadPixels() const {

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class ScaledCopies;
+
 struct WindowOptions {
     std::string title = "Gemfall";
     SizeI size{540, 960};
@@ -63,6 +65,8 @@ public:
     bool HasWindow() const noexcept { return window_ != nullptr; }
     // After the window's size changed: copies the output size into Screen.
     void SyncScreenSize() const;
+    // Textures kept scaled to the size they are drawn at (software renderer only).
+    std::size_t ScaledCopyCount() const noexcept;
 
 private:
     std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string name);
@@ -75,6 +79,8 @@ private:
     // Textures watch it to learn that the renderer (and their SDL side) is gone.
     std::shared_ptr<const SdlRenderDevice*> alive_;
     bool software_ = false;
+    // After the renderer, so its copies go first.
+    std::shared_ptr<ScaledCopies> scaled_;
 };
 
 }  // namespace engine

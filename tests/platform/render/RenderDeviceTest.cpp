@@ -1,13 +1,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/ScratchEnvironment.h"
 #include "platform/app/Screen.h"
+#include "platform/render/ScaledCopies.h"
 #include "platform/render/SdlRenderDevice.h"
 
 using namespace engine;
@@ -227,4 +230,81 @@ TEST(RenderWindowTest, FallsBackToSoftwareAndSetsTheScreenSize) {
     device->Present();
     device.reset();
     Screen::Reset();
+}
+
+// A picture drawn at one scaled size frame after frame is drawn from a copy made
+// at that size, which must look like the scaled blit it replaces; a size that
+// changes every frame is scaled each time, and copies go with their texture.
+TEST_F(RenderDeviceTest, ASteadyScaledSizeIsDrawnFromACopyThatLooksTheSame) {
+    const auto pixels = Quadrants();
+    auto texture = device_->CreateTexture({8, 8}, pixels.data());
+    const Affine2D scaled{24, 0, 0, 24, 12, 12};
+    const auto frame = [&](const Affine2D& map) {
+        device_->Clear({0, 0, 0, 1});
+        device_->DrawQuad(texture.get(), {}, map, {1, 1, 1, 1});
+        PixelImage image = device_->ReadPixels();
+        device_->Present();
+        return image;
+    };
+    const PixelImage direct = frame(scaled);
+    for (int i = 2; i < ScaledCopies::STEADY_FRAMES; ++i) frame(scaled);
+    EXPECT_EQ(device_->ScaledCopyCount(), 0u) << "not yet steady";
+    const PixelImage fromCopy = frame(scaled);
+    EXPECT_EQ(device_->ScaledCopyCount(), 1u);
+    int worst = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const Rgba8 a = direct.At(x, y), b = fromCopy.At(x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(worst, 8) << "the copy looks like the scaled blit";
+    EXPECT_EQ(fromCopy.At(18, 18), kRed);
+    EXPECT_EQ(fromCopy.At(30, 30), kWhite);
+
+    // Growing by a pixel a frame: never steady, never copied.
+    for (int i = 0; i < 6; ++i) frame(Affine2D{20.0f + static_cast<float>(i), 0, 0, 20, 12, 12});
+    EXPECT_EQ(device_->ScaledCopyCount(), 1u);
+
+    texture.reset();
+    EXPECT_EQ(device_->ScaledCopyCount(), 0u) << "a freed texture's copies go with it";
+}
+
+TEST_F(RenderDeviceTest, AnUnusedCopyIsFreedAfterAWhile) {
+    const auto pixels = Quadrants();
+    const auto texture = device_->CreateTexture({8, 8}, pixels.data());
+    for (int i = 0; i < ScaledCopies::STEADY_FRAMES; ++i) {
+        device_->DrawQuad(texture.get(), {}, Affine2D{16, 0, 0, 16, 0, 0}, {1, 1, 1, 1});
+        device_->Present();
+    }
+    ASSERT_EQ(device_->ScaledCopyCount(), 1u);
+    for (std::uint64_t i = 0; i < ScaledCopies::KEEP_FRAMES + 31; ++i) device_->Present();
+    EXPECT_EQ(device_->ScaledCopyCount(), 0u);
+}
+
+// One-colour pictures are drawn as filled rectangles and opaque ones as plain
+// copies: both must give what blending the picture would.
+TEST_F(RenderDeviceTest, OneColourAndOpaquePicturesGiveTheBlendedResult) {
+    const Rgba8 dimColour{40, 20, 80, 160};
+    const auto dim = Flat(4, 4, dimColour);
+    const auto dimTexture = device_->CreateTexture({4, 4}, dim.data());
+    const auto quads = Quadrants();
+    const auto opaqueTexture = device_->CreateTexture({8, 8}, quads.data());
+    const auto blendOver = [](int src, int dst, double a) { return static_cast<int>(std::lround(src * a + dst * (1 - a))); };
+
+    device_->Clear({0, 0, 1, 1});
+    device_->DrawQuad(dimTexture.get(), {}, Affine2D{40, 0, 0, 40, 4, 4}, {1, 0.5f, 1, 0.5f});
+    const double a = 160 / 255.0 * 0.5;
+    const Rgba8 expected{static_cast<std::uint8_t>(blendOver(40, 0, a)), static_cast<std::uint8_t>(blendOver(10, 0, a)),
+                         static_cast<std::uint8_t>(blendOver(80, 255, a)), 255};
+    const Rgba8 got = device_->ReadPixels().At(24, 24);
+    EXPECT_TRUE(Near(got, expected, 3)) << Show(got) << " against " << Show(expected);
+
+    device_->Clear({0, 0, 0, 1});
+    device_->DrawQuad(opaqueTexture.get(), {}, Affine2D{8, 0, 0, 8, 20, 20}, {1, 1, 1, 1});
+    EXPECT_EQ(device_->ReadPixels().At(21, 21), kRed);
+    device_->DrawQuad(opaqueTexture.get(), {}, Affine2D{8, 0, 0, 8, 20, 20}, {1, 1, 1, 0.5f});
+    EXPECT_TRUE(Near(device_->ReadPixels().At(21, 21), (Rgba8{255, 0, 0, 255}), 3)) << "red over red at half";
+    device_->Clear({0, 0, 0, 1});
+    device_->DrawQuad(opaqueTexture.get(), {}, Affine2D{8, 0, 0, 8, 20, 20}, {1, 1, 1, 0.5f});
+    EXPECT_TRUE(Near(device_->ReadPixels().At(21, 21), (Rgba8{128, 0, 0, 255}), 3)) << "faded, it still blends";
 }

@@ -1,0 +1,78 @@
+#include "platform/render/ScaledCopies.h"
+
+#include <functional>
+
+namespace engine {
+
+std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const noexcept {
+    std::size_t h = std::hash<const void*>()(k.texture);
+    for (const int v : {k.x, k.y, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+}
+
+SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+    if (static_cast<long long>(w) * h > MAX_PIXELS) return nullptr;
+    Entry& e = entries_[Key{texture, src.x, src.y, src.w, src.h, w, h}];
+    if (e.lastFrame != frame_) {
+        e.streak = e.lastFrame + 1 == frame_ ? e.streak + 1 : 1;
+        e.lastFrame = frame_;
+    }
+    if (!e.tried && e.streak >= STEADY_FRAMES) {
+        e.tried = true;
+        e.copy = Make(texture, src, w, h);
+    }
+    return e.copy.get();
+}
+
+sdl::TexturePtr ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const {
+    // The software renderer's own format: drawing the copy then needs no conversion.
+    sdl::TexturePtr copy(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!copy) return nullptr;
+    // Drawn into with the renderer's own scaler, so the copy looks as the
+    // scaled blit did; alpha is copied, not blended, and no tint is applied.
+    SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureBlendMode(texture, &blend);
+    bool made = SDL_SetRenderTarget(renderer_, copy.get()) == 0;
+    if (made) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect whole{0, 0, w, h};
+        made = SDL_RenderCopy(renderer_, texture, &src, &whole) == 0;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureBlendMode(texture, blend);
+    if (!made) return nullptr;
+    SDL_SetTextureBlendMode(copy.get(), blend);
+    return copy;
+}
+
+void ScaledCopies::Forget(SDL_Texture* texture) {
+    std::erase_if(entries_, [texture](const auto& entry) { return entry.first.texture == texture; });
+}
+
+void ScaledCopies::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    std::erase_if(entries_, [this](const auto& entry) { return entry.second.lastFrame + KEEP_FRAMES < frame_; });
+}
+
+std::size_t ScaledCopies::Copies() const noexcept {
+    std::size_t n = 0;
+    for (const auto& [key, entry] : entries_) n += entry.copy != nullptr;
+    return n;
+}
+
+}  // namespace engine

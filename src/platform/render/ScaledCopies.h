@@ -1,0 +1,62 @@
+#pragma once
+// Copies of textures scaled once to the size they are drawn at, for SDL's
+// software renderer: a scaled blit costs it about three times an unscaled
+// one, and most sprites are drawn at the same size frame after frame. A size
+// becomes a copy once it has been drawn in STEADY_FRAMES frames in a row (a
+// piece that grows or shrinks through a clip keeps being scaled per frame,
+// which is cheaper than a copy a frame); a copy unused for KEEP_FRAMES frames
+// goes, so a resize leaves nothing behind for long.
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/render/SdlHandles.h"
+
+namespace engine {
+
+class ScaledCopies {
+public:
+    static constexpr int STEADY_FRAMES = 3;
+    static constexpr std::uint64_t KEEP_FRAMES = 120;
+    // No copy larger than this (a full 1440 x 2560 screen): a quad much larger
+    // than the screen is clipped by the blit, and its copy would be all memory.
+    static constexpr long long MAX_PIXELS = 1LL << 22;
+
+    explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    // The `src` pixels of `texture` scaled to w x h, or none while that size
+    // is not yet steady (or the copy cannot be made). The copy carries no
+    // colour or alpha modulation of its own; the caller sets them.
+    SDL_Texture* Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // `texture` is about to be freed: its copies go with it.
+    void Forget(SDL_Texture* texture);
+    // Ends a frame: copies unused for KEEP_FRAMES frames are freed.
+    void EndFrame();
+    std::size_t Copies() const noexcept;
+
+private:
+    struct Key {
+        SDL_Texture* texture;
+        int x, y, sw, sh, w, h;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept;
+    };
+    struct Entry {
+        sdl::TexturePtr copy;
+        std::uint64_t lastFrame = 0;
+        int streak = 0;
+        bool tried = false;  // a copy that cannot be made is not tried every frame
+    };
+    sdl::TexturePtr Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const;
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::uint64_t frame_ = 1;
+};
+
+}  // namespace engine
