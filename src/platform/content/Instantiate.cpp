@@ -32,7 +32,8 @@ std::shared_ptr<Component> CopyComponent(const Node& node, const Component& orig
     auto copy = type->create();
     // A subclass that does not declare GEMFALL_COMPONENT itself inherits its
     // base's registration, whose factory would make the wrong type.
-    if (typeid(*copy) != typeid(original))
+    const Component& made = *copy;
+    if (typeid(made) != typeid(original))
         throw InvalidOperationError("cannot copy node '" + node.Path() + "': its component " + cxxType +
                                     " is registered only through its base '" + type->name + "'");
     ComponentTypeAccess::SetType(*copy, type);

@@ -86,10 +86,10 @@ void Director::Play(std::shared_ptr<const TimelineAsset> asset) {
         log::Error("Director: stop notifications keep starting new runs; '" + asset->Name() + "' not played");
         return;
     }
-    Start(std::move(asset));
+    StartRun(std::move(asset));
 }
 
-void Director::Start(std::shared_ptr<const TimelineAsset> asset) {
+void Director::StartRun(std::shared_ptr<const TimelineAsset> asset) {
     const auto gen = ++generation_;
     asset_ = asset;
     speed_ = 1;

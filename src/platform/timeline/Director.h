@@ -69,7 +69,7 @@ private:
     friend class TimelineSystem;
     using RunPtr = std::shared_ptr<timeline::DirectorRun>;
 
-    void Start(std::shared_ptr<const TimelineAsset> asset);
+    void StartRun(std::shared_ptr<const TimelineAsset> asset);
     void Restart();
     void FinishStop(const RunPtr& run);
     // Moves the run to `to` and delivers that frame's notifications; false
