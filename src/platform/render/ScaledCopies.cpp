@@ -17,9 +17,11 @@ SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w
         e.streak = e.lastFrame + 1 == frame_ ? e.streak + 1 : 1;
         e.lastFrame = frame_;
     }
-    if (!e.tried && e.streak >= STEADY_FRAMES) {
+    const long long bytes = 4LL * w * h;
+    if (!e.tried && e.streak >= STEADY_FRAMES && bytes_ + bytes <= budget_) {
         e.tried = true;
         e.copy = Make(texture, src, w, h);
+        if (e.copy) bytes_ += bytes;
     }
     return e.copy.get();
 }
@@ -60,13 +62,24 @@ sdl::TexturePtr ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& src, in
 }
 
 void ScaledCopies::Forget(SDL_Texture* texture) {
-    std::erase_if(entries_, [texture](const auto& entry) { return entry.first.texture == texture; });
+    std::erase_if(entries_,
+                  [this, texture](const auto& entry) { return entry.first.texture == texture && Drop(entry); });
 }
 
 void ScaledCopies::EndFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;
-    std::erase_if(entries_, [this](const auto& entry) { return entry.second.lastFrame + KEEP_FRAMES < frame_; });
+    // Sizes that never settled go soon (a growing piece leaves one a frame);
+    // copies when unused for KEEP_FRAMES frames.
+    std::erase_if(entries_, [this](const auto& entry) {
+        const Entry& e = entry.second;
+        return (e.copy ? e.lastFrame + KEEP_FRAMES < frame_ : e.lastFrame + 2 < frame_) && Drop(entry);
+    });
+}
+
+bool ScaledCopies::Drop(const std::pair<const Key, Entry>& entry) {
+    if (entry.second.copy) bytes_ -= 4LL * entry.first.w * entry.first.h;
+    return true;
 }
 
 std::size_t ScaledCopies::Copies() const noexcept {

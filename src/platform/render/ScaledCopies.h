@@ -22,6 +22,10 @@ public:
     // No copy larger than this (a full 1440 x 2560 screen): a quad much larger
     // than the screen is clipped by the blit, and its copy would be all memory.
     static constexpr long long MAX_PIXELS = 1LL << 22;
+    // All copies together stay under a budget, by default twice the bytes of
+    // the output: the first steady pictures of a screen get copies, the rest
+    // are scaled per frame as before.
+    static constexpr long long BUDGET_SCREENS = 2;
 
     explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
     ScaledCopies(const ScaledCopies&) = delete;
@@ -36,6 +40,10 @@ public:
     // Ends a frame: copies unused for KEEP_FRAMES frames are freed.
     void EndFrame();
     std::size_t Copies() const noexcept;
+    long long Bytes() const noexcept { return bytes_; }
+    // The budget for an output of this many pixels.
+    void FitBudgetTo(long long outputPixels) noexcept { budget_ = BUDGET_SCREENS * 4 * outputPixels; }
+    long long Budget() const noexcept { return budget_; }
 
 private:
     struct Key {
@@ -53,10 +61,14 @@ private:
         bool tried = false;  // a copy that cannot be made is not tried every frame
     };
     sdl::TexturePtr Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const;
+    // Accounts for an entry about to be erased; always true.
+    bool Drop(const std::pair<const Key, Entry>& entry);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::uint64_t frame_ = 1;
+    long long bytes_ = 0;
+    long long budget_ = 4LL << 20;
 };
 
 }  // namespace engine

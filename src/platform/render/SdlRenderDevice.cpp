@@ -443,7 +443,11 @@ void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
 
 void SdlRenderDevice::Present() {
     SDL_RenderPresent(renderer_.get());
-    if (scaled_) scaled_->EndFrame();
+    if (scaled_) {
+        const SizeI out = OutputSize();
+        scaled_->FitBudgetTo(static_cast<long long>(out.w) * out.h);
+        scaled_->EndFrame();
+    }
 }
 
 std::size_t SdlRenderDevice::ScaledCopyCount() const noexcept {

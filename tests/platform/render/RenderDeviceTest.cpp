@@ -265,6 +265,12 @@ TEST_F(RenderDeviceTest, ASteadyScaledSizeIsDrawnFromACopyThatLooksTheSame) {
     for (int i = 0; i < 6; ++i) frame(Affine2D{20.0f + static_cast<float>(i), 0, 0, 20, 12, 12});
     EXPECT_EQ(device_->ScaledCopyCount(), 1u);
 
+    // Past the copies' memory budget a steady size is scaled per frame.
+    // (The budget of a 48 x 48 output: two screens' worth of pixels, 18 kB.)
+    const Affine2D huge{80, 0, 0, 80, 0, 0};
+    for (int i = 0; i < ScaledCopies::STEADY_FRAMES + 1; ++i) frame(huge);
+    EXPECT_EQ(device_->ScaledCopyCount(), 1u);
+
     texture.reset();
     EXPECT_EQ(device_->ScaledCopyCount(), 0u) << "a freed texture's copies go with it";
 }
