@@ -1,6 +1,9 @@
 #include "platform/render/ScaledCopies.h"
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +21,7 @@ SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w
         e.lastFrame = frame_;
     }
     const long long bytes = 4LL * w * h;
+    if (!e.tried && e.streak >= STEADY_FRAMES && bytes_ + bytes > budget_) MakeRoom(bytes);
     if (!e.tried && e.streak >= STEADY_FRAMES && bytes_ + bytes <= budget_) {
         e.tried = true;
         e.copy = Make(texture, src, w, h);
@@ -59,6 +63,23 @@ sdl::TexturePtr ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& src, in
     if (!made) return nullptr;
     SDL_SetTextureBlendMode(copy.get(), blend);
     return copy;
+}
+
+void ScaledCopies::MakeRoom(long long bytes) {
+    // Only copies off the screen for a frame or more: those drawn now are the
+    // working set, and trading them would remake copies every frame.
+    std::vector<std::pair<std::uint64_t, Entry*>> idle;
+    for (auto& [key, e] : entries_)
+        if (e.copy && e.lastFrame + 1 < frame_) idle.emplace_back(e.lastFrame, &e);
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [last, e] : idle) {
+        if (bytes_ + bytes <= budget_) break;
+        int w = 0, h = 0;
+        SDL_QueryTexture(e->copy.get(), nullptr, nullptr, &w, &h);
+        bytes_ -= 4LL * w * h;
+        e->copy.reset();
+        e->tried = false;
+    }
 }
 
 void ScaledCopies::Forget(SDL_Texture* texture) {

@@ -61,6 +61,9 @@ private:
         bool tried = false;  // a copy that cannot be made is not tried every frame
     };
     sdl::TexturePtr Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const;
+    // Frees the least recently drawn copies not drawn in the last frame until
+    // `bytes` more fit the budget, or none is left to free.
+    void MakeRoom(long long bytes);
     // Accounts for an entry about to be erased; always true.
     bool Drop(const std::pair<const Key, Entry>& entry);
 
