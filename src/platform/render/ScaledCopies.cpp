@@ -66,6 +66,7 @@ sdl::TexturePtr ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& src, in
 }
 
 void ScaledCopies::MakeRoom(long long bytes) {
+    if (bytes > budget_) return;  // would never fit: keep what there is
     // Only copies off the screen for a frame or more: those drawn now are the
     // working set, and trading them would remake copies every frame.
     std::vector<std::pair<std::uint64_t, Entry*>> idle;
