@@ -454,6 +454,10 @@ std::size_t SdlRenderDevice::ScaledCopyCount() const noexcept {
     return scaled_ ? scaled_->Copies() : 0;
 }
 
+long long SdlRenderDevice::ScaledCopyBytes() const noexcept {
+    return scaled_ ? scaled_->Bytes() : 0;
+}
+
 PixelImage SdlRenderDevice::ReadPixels() const {
     PixelImage image;
     image.size = OutputSize();

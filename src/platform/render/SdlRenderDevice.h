@@ -67,6 +67,7 @@ public:
     void SyncScreenSize() const;
     // Textures kept scaled to the size they are drawn at (software renderer only).
     std::size_t ScaledCopyCount() const noexcept;
+    long long ScaledCopyBytes() const noexcept;
 
 private:
     std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string name);

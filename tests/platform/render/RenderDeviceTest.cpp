@@ -314,3 +314,25 @@ TEST_F(RenderDeviceTest, OneColourAndOpaquePicturesGiveTheBlendedResult) {
     device_->DrawQuad(opaqueTexture.get(), {}, Affine2D{8, 0, 0, 8, 20, 20}, {1, 1, 1, 0.5f});
     EXPECT_TRUE(Near(device_->ReadPixels().At(21, 21), (Rgba8{128, 0, 0, 255}), 3)) << "faded, it still blends";
 }
+
+// With the budget full, a newly steady size takes the room of a copy that is
+// no longer drawn, never of one drawn in the last frame.
+TEST_F(RenderDeviceTest, ACopyOffTheScreenMakesRoomForOneOnIt) {
+    const auto pixels = Quadrants();
+    const auto a = device_->CreateTexture({8, 8}, pixels.data());
+    const auto b = device_->CreateTexture({8, 8}, pixels.data());
+    // 10,000 and 9,216 bytes: the 48 x 48 output's budget (18,432) holds one of them.
+    const Affine2D bigA{50, 0, 0, 50, 0, 0}, bigB{48, 0, 0, 48, 0, 0};
+    const auto frame = [&](bool drawA, bool drawB) {
+        if (drawA) device_->DrawQuad(a.get(), {}, bigA, {1, 1, 1, 1});
+        if (drawB) device_->DrawQuad(b.get(), {}, bigB, {1, 1, 1, 1});
+        device_->Present();
+    };
+    for (int i = 0; i < ScaledCopies::STEADY_FRAMES; ++i) frame(true, false);
+    ASSERT_EQ(device_->ScaledCopyBytes(), 10000);
+    for (int i = 0; i < ScaledCopies::STEADY_FRAMES + 2; ++i) frame(true, true);
+    EXPECT_EQ(device_->ScaledCopyBytes(), 10000) << "both on screen: the first keeps its copy";
+    for (int i = 0; i < ScaledCopies::STEADY_FRAMES + 2; ++i) frame(false, true);
+    EXPECT_EQ(device_->ScaledCopyBytes(), 9216) << "the one off the screen gave its room";
+    EXPECT_EQ(device_->ScaledCopyCount(), 1u);
+}
