@@ -26,6 +26,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RedrawFilter.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldRenderer.h"
@@ -187,12 +188,34 @@ void HeadlessRunner::Measure(const std::string& label, int frames) {
         scene_->RunFrame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    // The floor: the last frame's quads alone, drawn again and again with
+    // every picture at its on-screen size (no scene, no logic, no budget).
+    engine::RedrawFilter recorder(*device_);
+    world.SetDevice(&recorder);
+    scene_->RunFrame();
     world.SetDevice(nullptr);
+    device_->SetScaledCopyBudget(1000);
+    for (int i = 0; i < 4; ++i) {
+        recorder.DrawLastShown();
+        device_->Present();
+    }
+    std::vector<double> floor;
+    for (int i = 0; i < 30; ++i) {
+        const auto start = Clock::now();
+        recorder.DrawLastShown();
+        device_->Present();
+        floor.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    device_->SetScaledCopyBudget(2);
     double sum = 0;
     for (const double v : ms) sum += v;
     std::sort(ms.begin(), ms.end());
-    std::printf("measure %s: %d frames at %dx%d, mean %.2f ms, median %.2f ms, worst %.2f ms\n", label.c_str(), frames,
-                options_.windowWidth, options_.windowHeight, sum / frames, ms[ms.size() / 2], ms.back());
+    std::sort(floor.begin(), floor.end());
+    const double median = ms[ms.size() / 2], floorMedian = floor[floor.size() / 2];
+    std::printf("measure %s: %d frames at %dx%d, mean %.2f ms, median %.2f ms, worst %.2f ms; floor %.2f ms "
+                "(%zu quads), median / floor %.2f\n",
+                label.c_str(), frames, options_.windowWidth, options_.windowHeight, sum / frames, median, ms.back(),
+                floorMedian, recorder.LastShownQuads(), floorMedian > 0 ? median / floorMedian : 0.0);
     std::fflush(stdout);
 }
 

@@ -18,7 +18,7 @@
 namespace engine {
 class Scene;
 class ManualClock;
-class RenderDevice;
+class SdlRenderDevice;
 class Button;
 }  // namespace engine
 
@@ -76,7 +76,7 @@ private:
     GameServices services_;
     Options options_;
     std::vector<ScriptLine> script_;
-    std::unique_ptr<engine::RenderDevice> device_;
+    std::unique_ptr<engine::SdlRenderDevice> device_;
     std::unique_ptr<engine::Scene> scene_;
     bool quit_ = false;
     bool clockSet_ = false;  // a script set the wall clock

@@ -59,8 +59,8 @@ void RedrawFilter::SetClip(std::optional<Rect> clip) {
     frame_.push_back(cmd);
 }
 
-void RedrawFilter::Replay() const {
-    for (const Command& cmd : frame_) switch (cmd.kind) {
+void RedrawFilter::Replay(const std::vector<Command>& frame) const {
+    for (const Command& cmd : frame) switch (cmd.kind) {
             case Command::Kind::Clear:
                 target_.Clear(cmd.color);
                 break;
@@ -80,7 +80,7 @@ void RedrawFilter::Present() {
         frame_.clear();
         return;
     }
-    Replay();
+    Replay(frame_);
     target_.Present();
     stale_ = false;
     ++presented_;
@@ -90,8 +90,22 @@ void RedrawFilter::Present() {
 }
 
 void RedrawFilter::SavePng(const std::filesystem::path& file) {
-    Replay();
+    Replay(frame_);
     target_.SavePng(file);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void RedrawFilter::DrawLastShown() const {
+    Replay(shown_);
+}
+
+std::size_t RedrawFilter::LastShownQuads() const noexcept {
+    std::size_t n = 0;
+    for (const Command& cmd : shown_) n += cmd.kind == Command::Kind::Quad;
+    return n;
 }
 
 }  // namespace engine

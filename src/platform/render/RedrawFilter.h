@@ -35,6 +35,11 @@ public:
 
     // The next Present draws, whatever it holds.
     void Invalidate() noexcept { stale_ = true; }
+    // Draws the frame last shown onto the target again, without presenting:
+    // the quads alone, for measuring what the drawing itself costs.
+    void DrawLastShown() const;
+    // Quads of the frame last shown.
+    std::size_t LastShownQuads() const noexcept;
     // Frames drawn and presented, and frames skipped as unchanged.
     std::uint64_t Presented() const noexcept { return presented_; }
     std::uint64_t Skipped() const noexcept { return skipped_; }
@@ -52,7 +57,7 @@ private:
         std::optional<Rect> clip;
         bool operator==(const Command& o) const;
     };
-    void Replay() const;
+    void Replay(const std::vector<Command>& frame) const;
 
     RenderDevice& target_;
     std::vector<Command> frame_;

@@ -42,7 +42,9 @@ public:
     std::size_t Copies() const noexcept;
     long long Bytes() const noexcept { return bytes_; }
     // The budget for an output of this many pixels.
-    void FitBudgetTo(long long outputPixels) noexcept { budget_ = BUDGET_SCREENS * 4 * outputPixels; }
+    void FitBudgetTo(long long outputPixels, long long screens = BUDGET_SCREENS) noexcept {
+        budget_ = screens * 4 * outputPixels;
+    }
     long long Budget() const noexcept { return budget_; }
 
 private:

@@ -445,7 +445,7 @@ void SdlRenderDevice::Present() {
     SDL_RenderPresent(renderer_.get());
     if (scaled_) {
         const SizeI out = OutputSize();
-        scaled_->FitBudgetTo(static_cast<long long>(out.w) * out.h);
+        scaled_->FitBudgetTo(static_cast<long long>(out.w) * out.h, copyBudgetScreens_);
         scaled_->EndFrame();
     }
 }

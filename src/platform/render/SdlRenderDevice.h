@@ -68,6 +68,9 @@ public:
     // Textures kept scaled to the size they are drawn at (software renderer only).
     std::size_t ScaledCopyCount() const noexcept;
     long long ScaledCopyBytes() const noexcept;
+    // Screens' worth of pixels the scaled copies may take (2 unless changed):
+    // a measurement of the drawing alone lifts it.
+    void SetScaledCopyBudget(long long screens) noexcept { copyBudgetScreens_ = screens; }
 
 private:
     std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string name);
@@ -82,6 +85,7 @@ private:
     bool software_ = false;
     // After the renderer, so its copies go first.
     std::shared_ptr<ScaledCopies> scaled_;
+    long long copyBudgetScreens_ = 2;
 };
 
 }  // namespace engine
