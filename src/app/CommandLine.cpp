@@ -48,6 +48,9 @@ Options:
   --fps N              target frame rate, default 60
   --fps-overlay        show the frame time and rate in the window (F3 toggles
                        it at any time)
+  --lang LANG          en, cn (simplified Chinese) or ft (traditional
+                       Chinese); default: the system's language (LANGUAGE,
+                       LC_ALL, LC_MESSAGES, LANG)
   --log                print debug lines to standard error (also GEMFALL_LOG=1)
   --adverts MODE       rewarded videos: video (a simulated video to watch or
                        skip), instant (granted at once) or none (never
@@ -90,6 +93,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.log = true;
         } else if (a == "--fps-overlay") {
             o.fpsOverlay = true;
+        } else if (a == "--lang") {
+            if (!value(o.lang) || (o.lang != "en" && o.lang != "cn" && o.lang != "ft"))
+                return fail("--lang needs en, cn or ft");
         } else if (a == "--assets") {
             if (!value(o.assets)) return fail("--assets needs a directory");
         } else if (a == "--data-dir") {

@@ -13,7 +13,8 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool log = false;
-    bool fpsOverlay = false;  // the window's frame-time label, from the start
+    bool fpsOverlay = false;
+    std::string lang;  // "en", "cn" or "ft"; empty: the system's language  // the window's frame-time label, from the start
     std::string assets;    // empty: the built-in default
     std::string dataDir;   // empty: the platform's data directory
     int windowWidth = 540;

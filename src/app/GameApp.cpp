@@ -31,6 +31,7 @@
 #include "platform/ui/UiEventSystem.h"
 #include "platform/util/Log.h"
 #include "services/JsonUtil.h"
+#include "services/Language.h"
 
 namespace gemfall::app {
 
@@ -87,6 +88,7 @@ int GameApp::Run() {
         std::printf("gemfall %s\n", GEMFALL_VERSION);
         return 0;
     }
+    if (const auto language = Language::FromCode(options_.lang)) Language::UseLanguage(*language);
     if (!ConfigureServices()) return 2;
     if (options_.previewTimeline.empty() && !LevelTableLoads()) return 1;
     return options_.headless ? RunHeadless() : RunWindow();

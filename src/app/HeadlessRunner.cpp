@@ -37,6 +37,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
+#include "services/Language.h"
 #include "services/UserData.h"
 #include "platform/time/WallClock.h"
 #include "play/GameGuide.h"
@@ -376,6 +377,7 @@ void HeadlessRunner::Screenshot(const std::string& path) {
 
 engine::Json HeadlessRunner::DumpState() const {
     engine::Json j;
+    j["language"] = Language::Instance().GetCurrentLanguage();
     j["panels"] = engine::Json::array();
     if (const auto ui = UIRoot::Instance())
         for (const PanelName p : ui->OpenPanels()) j["panels"].push_back(std::string(ToString(p)));

@@ -36,6 +36,16 @@ void Language::ResetInstance() {
     Slot().reset();
 }
 
+void Language::UseLanguage(LANGUAGE_TYPE type) {
+    Slot() = std::make_unique<Language>(type);
+}
+
+std::optional<LANGUAGE_TYPE> Language::FromCode(std::string_view code) {
+    for (const LANGUAGE_TYPE type : {LANGUAGE_TYPE::CN, LANGUAGE_TYPE::EN, LANGUAGE_TYPE::FT})
+        if (Code(type) == code) return type;
+    return std::nullopt;
+}
+
 LANGUAGE_TYPE Language::FromSystemTag(std::string_view tag) {
     const std::string normalised = engine::NormaliseLanguageTag(tag);
     const auto parts = TagParts(normalised);

@@ -3,6 +3,7 @@
 // choice of picture variants (see LanguageSprite). Taken from the system
 // language on first use and never saved: each run derives it again.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ public:
     static Language& Instance();
     // Drops the instance: the next access derives the language again.
     static void ResetInstance();
+    // Makes the instance speak `type`, whatever the system says (the --lang flag).
+    static void UseLanguage(LANGUAGE_TYPE type);
+    // "cn", "en" or "ft" as a language; none for anything else.
+    static std::optional<LANGUAGE_TYPE> FromCode(std::string_view code);
 
     explicit Language(LANGUAGE_TYPE type) : languageType(type) {}
 

@@ -6,7 +6,7 @@ using gemfall::app::ParseCommandLine;
 
 TEST(CommandLine, GoodFlagsSetTheirOptions) {
     auto r = ParseCommandLine({"--headless", "--window", "1080x2340", "--fps", "30", "--data-dir", "/tmp/d",
-                               "--script", "s.txt", "--step", "0.05", "--fps-overlay"});
+                               "--script", "s.txt", "--step", "0.05", "--fps-overlay", "--lang", "ft"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->windowWidth, 1080);
@@ -16,6 +16,7 @@ TEST(CommandLine, GoodFlagsSetTheirOptions) {
     EXPECT_EQ(r.options->script, "s.txt");
     EXPECT_DOUBLE_EQ(r.options->fixedStep, 0.05);
     EXPECT_TRUE(r.options->fpsOverlay);
+    EXPECT_EQ(r.options->lang, "ft");
     EXPECT_FALSE(ParseCommandLine({}).options->fpsOverlay);
 }
 
@@ -30,6 +31,8 @@ TEST(CommandLine, BadFlagsGetASpecificMessage) {
         {{"--window", "0x960"}, "--window needs a size"},
         {{"--window"}, "--window needs a size"},
         {{"--fps", "fast"}, "--fps needs a whole number"},
+        {{"--lang", "de"}, "--lang needs en, cn or ft"},
+        {{"--lang"}, "--lang needs en, cn or ft"},
         {{"--fps", "0"}, "--fps needs a whole number"},
         {{"--data-dir", "--headless"}, "--data-dir needs a directory"},
         {{"--step", "-1", "--headless"}, "--step needs a number"},

@@ -131,6 +131,21 @@ TEST_F(SystemLanguageTest, TheLanguageIsTakenOnceUntilReset) {
     EXPECT_EQ(Language::Instance().languageType, LANGUAGE_TYPE::EN);
 }
 
+TEST_F(SystemLanguageTest, AChosenLanguageStandsAgainstTheSystemOne) {
+    vars_[3].Set("zh_TW.UTF-8");
+    Language::UseLanguage(LANGUAGE_TYPE::CN);
+    EXPECT_EQ(Language::Instance().languageType, LANGUAGE_TYPE::CN);
+    struct Case {
+        const char* code;
+        std::optional<LANGUAGE_TYPE> type;
+    };
+    for (const Case& c : {Case{"en", LANGUAGE_TYPE::EN}, Case{"cn", LANGUAGE_TYPE::CN}, Case{"ft", LANGUAGE_TYPE::FT},
+                          Case{"zh", std::nullopt}, Case{"EN", std::nullopt}, Case{"", std::nullopt}}) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Language::FromCode(c.code), c.type);
+    }
+}
+
 TEST_F(LanguageTest, ChangeLanguageAnnouncesRealChangesOnly) {
     Language language(LANGUAGE_TYPE::EN);
     LanguageEvents events;
