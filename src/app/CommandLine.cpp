@@ -44,7 +44,9 @@ Options:
   --assets DIR         read the game's assets from DIR
   --data-dir DIR       keep the player's record in DIR
                        (default: $XDG_DATA_HOME/gemfall or ~/.local/share/gemfall)
-  --window WxH         window (or headless screen) size in pixels, default 540x960
+  --window WxH         window (or headless screen) size in pixels; default: the
+                       window as it was left (window.json in the data directory),
+                       else 540x960. F11 or Alt+Enter switches fullscreen.
   --fps N              target frame rate, default 60
   --fps-overlay        show the frame time and rate in the window (F3 toggles
                        it at any time)
@@ -110,6 +112,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--window") {
             if (!value(v) || !ParseSize(v, o.windowWidth, o.windowHeight))
                 return fail("--window needs a size like 540x960");
+            o.windowSizeGiven = true;
         } else if (a == "--fps") {
             int fps = 0;
             if (!value(v) || !ParseInt(v, fps) || fps < 1 || fps > 1000)

@@ -19,6 +19,7 @@ struct Options {
     std::string dataDir;   // empty: the platform's data directory
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false;  // --window was on the command line
     std::optional<int> fps;  // none: the scene's own default (60)
     std::optional<AdvertMode> adverts;  // none: the data directory's advert settings
     std::string script;      // headless command script

@@ -11,6 +11,7 @@
 #include "stage/MainCam.h"
 #include "app/FpsOverlay.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowKeeper.h"
 #include "app/TimelinePreview.h"
 #include "native/desktop/DesktopNative.h"
 #include "native/NativeCtrl.h"
@@ -37,6 +38,8 @@ namespace gemfall::app {
 
 namespace {
 constexpr const char* kMainScene = "Scenes/Main";
+// The window's icon: the blue gem, as on the menu's colour row.
+constexpr const char* kWindowIcon = "Sprites/Bubble/bubble_blue";
 
 void RefitCameras(engine::Scene& scene) {
     std::vector<engine::Ref<MainCam>> cams;
@@ -133,10 +136,9 @@ int GameApp::RunWindow() {
                      "Without a display, run it headless, e.g.: gemfall --headless --screenshot out.png\n");
         return 1;
     }
+    const WindowKeeper keeper(engine::DataDir() / "window.json");
     try {
-        engine::WindowOptions w;
-        w.size = {options_.windowWidth, options_.windowHeight};
-        device = engine::SdlRenderDevice::OpenWindow(w);
+        device = engine::SdlRenderDevice::OpenWindow(keeper.WindowToOpen(options_));
     } catch (const std::exception& e) {
         std::fprintf(stderr,
                      "gemfall: cannot open a window (%s).\n"
@@ -166,8 +168,11 @@ int GameApp::RunWindow() {
         auto next = Clock::now();
         const auto began = next;
         bool running = status == 0;
-        const auto handle = [&](const SDL_Event& e) {
+        if (const auto icon = engine::Resources::ResolvePath(kWindowIcon, {".png"})) device->SetIcon(*icon);
+        const auto handle = [&](const SDL_Event& raw) {
+            const SDL_Event e = WindowKeeper::InPixels(raw, device->PixelsPerPoint());
             if (e.type == SDL_QUIT) running = false;
+            if (keeper.HandleKey(e, *device)) return;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 const engine::SizeI size = device->OutputSize();
                 engine::Screen::SetSize(size.w, size.h);
@@ -214,6 +219,7 @@ int GameApp::RunWindow() {
         }
         scene.Service<engine::WorldRenderer>().SetDevice(nullptr);
     }
+    keeper.Save(*device);
     engine::SpriteLibrary::SetDevice(nullptr);
     engine::SpriteLibrary::ClearCache();
     engine::Audio::SetBackend(nullptr);

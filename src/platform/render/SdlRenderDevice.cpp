@@ -128,10 +128,13 @@ bool RendererIsSoftware(SDL_Renderer* r) {
 }
 
 sdl::WindowPtr MakeWindow(const WindowOptions& o) {
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // HiDPI: the renderer's output is the screen's real pixels, not points.
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    return sdl::WindowPtr(
-        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.size.w, o.size.h, flags));
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int x = o.x && o.y ? *o.x : SDL_WINDOWPOS_CENTERED;
+    const int y = o.x && o.y ? *o.y : SDL_WINDOWPOS_CENTERED;
+    return sdl::WindowPtr(SDL_CreateWindow(o.title.c_str(), x, y, o.size.w, o.size.h, flags));
 }
 
 SDL_Rect PixelRect(const Rect& r) {
@@ -262,6 +265,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowOptions
     }
     auto device =
         std::make_unique<SdlRenderDevice>(Key{}, std::move(video), std::move(window), nullptr, std::move(renderer));
+    device->windowed_ = WindowState{options.size.w, options.size.h, options.x, options.y, false};
     device->SyncScreenSize();
     return device;
 }
@@ -448,6 +452,50 @@ void SdlRenderDevice::Present() {
         scaled_->FitBudgetTo(static_cast<long long>(out.w) * out.h, copyBudgetScreens_);
         scaled_->EndFrame();
     }
+}
+
+WindowState SdlRenderDevice::CurrentWindowState() {
+    if (!window_) return windowed_;
+    const Uint32 flags = SDL_GetWindowFlags(window_.get());
+    const bool full = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    if (!full && (flags & SDL_WINDOW_MAXIMIZED) == 0) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_.get(), &x, &y);
+        SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
+        windowed_.x = x;
+        windowed_.y = y;
+    }
+    WindowState out = windowed_;
+    out.fullscreen = full;
+    return out;
+}
+
+bool SdlRenderDevice::ToggleFullscreen() {
+    if (!window_) return false;
+    const bool full = !CurrentWindowState().fullscreen;
+    if (SDL_SetWindowFullscreen(window_.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::Warning("cannot " + std::string(full ? "enter" : "leave") + " fullscreen: " + SdlReason());
+        return !full;
+    }
+    return full;
+}
+
+bool SdlRenderDevice::SetIcon(const std::filesystem::path& png) {
+    if (!window_) return false;
+    const sdl::SurfacePtr icon(IMG_Load(png.c_str()));
+    if (!icon) return false;
+    SDL_SetWindowIcon(window_.get(), icon.get());
+    return true;
+}
+
+Vec2 SdlRenderDevice::PixelsPerPoint() const {
+    if (!window_) return {1, 1};
+    int points_w = 0, points_h = 0;
+    SDL_GetWindowSize(window_.get(), &points_w, &points_h);
+    const SizeI px = OutputSize();
+    if (points_w <= 0 || points_h <= 0 || px.w <= 0 || px.h <= 0) return {1, 1};
+    return {static_cast<float>(px.w) / static_cast<float>(points_w),
+            static_cast<float>(px.h) / static_cast<float>(points_h)};
 }
 
 std::size_t SdlRenderDevice::ScaledCopyCount() const noexcept {

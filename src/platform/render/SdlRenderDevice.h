@@ -7,8 +7,10 @@
 // device draws nothing; a texture that outlives its device stays safe to
 // release (the device frees the SDL side when it goes).
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/app/WindowState.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderError.h"
@@ -25,6 +27,9 @@ struct WindowOptions {
     // Goes straight to the software renderer (machines without a GPU).
     bool software = false;
     bool vsync = false;
+    // Where the window's top-left corner goes; none: centred.
+    std::optional<int> x, y;
+    bool fullscreen = false;
 };
 
 class SdlRenderDevice final : public RenderDevice {
@@ -65,6 +70,18 @@ public:
     bool HasWindow() const noexcept { return window_ != nullptr; }
     // After the window's size changed: copies the output size into Screen.
     void SyncScreenSize() const;
+    // The windowed rectangle (the last one before fullscreen) and whether
+    // the window is fullscreen now; the defaults without a window.
+    WindowState CurrentWindowState();
+    // Between the window and the whole screen (the desktop's resolution);
+    // returns the new state. False without a window.
+    bool ToggleFullscreen();
+    // The window's icon; false (and the window unchanged) when the picture cannot be read.
+    bool SetIcon(const std::filesystem::path& png);
+    // Output pixels per window point on each axis: 1 on most screens, 2 on a
+    // doubled HiDPI one, where mouse positions come in points.
+    Vec2 PixelsPerPoint() const;
+
     // Textures kept scaled to the size they are drawn at (software renderer only).
     std::size_t ScaledCopyCount() const noexcept;
     long long ScaledCopyBytes() const noexcept;
@@ -86,6 +103,7 @@ private:
     // After the renderer, so its copies go first.
     std::shared_ptr<ScaledCopies> scaled_;
     long long copyBudgetScreens_ = 2;
+    WindowState windowed_;
 };
 
 }  // namespace engine
