@@ -13,6 +13,8 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm
   # scripts/window-shot.sh: a virtual X server, clicks, and its screen as PNG
   xvfb xdotool x11-apps netpbm
+  # the install test validates the AppStream metainfo; cpack -G DEB reads the libraries' packages
+  appstream dpkg-dev
 )
 
 missing=()

@@ -45,4 +45,7 @@ if ((status)); then
     exit 1
 fi
 
+# The desktop icon (dist/icons/), from the same gem as the pieces.
+"$py" "$here/gen_icons.py" "$here/../dist/icons"
+
 "$py" "$here/check_assets.py" "$assets"

@@ -61,6 +61,8 @@ bool GameApp::ConfigureServices() {
             return false;
         }
         if (!options_.dataDir.empty()) engine::SetDataDir(options_.dataDir);
+        engine::log::Debug("[GameApp] assets " + engine::Resources::Root().string() + ", record in " +
+                           engine::DataDir().string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gemfall: %s\n", e.what());
         return false;

@@ -1,5 +1,7 @@
 #include "platform/content/Resources.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -32,6 +34,21 @@ bool IsRegularFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
 }
+// An installed game's assets: share/gemfall beside the program's bin/, found
+// from where the program is, so it runs from any directory.
+std::optional<fs::path> InstalledAssets() {
+    static const std::optional<fs::path> found = []() -> std::optional<fs::path> {
+        char* base = SDL_GetBasePath();
+        if (!base) return std::nullopt;
+        const fs::path share = fs::path(base) / ".." / "share" / "gemfall";
+        SDL_free(base);
+        std::error_code ec;
+        if (!fs::is_directory(share / "Scenes", ec)) return std::nullopt;
+        return fs::weakly_canonical(share, ec);
+    }();
+    return found;
+}
+
 }  // namespace
 
 void Resources::SetRoot(std::filesystem::path root) {
@@ -45,6 +62,7 @@ std::filesystem::path Resources::Root() {
         if (!g_root.empty()) return g_root;
     }
     if (const char* env = std::getenv("GEMFALL_ASSETS"); env && *env) return env;
+    if (const auto installed = InstalledAssets()) return *installed;
 #ifdef GEMFALL_DEFAULT_ASSETS
     return GEMFALL_DEFAULT_ASSETS;
 #else

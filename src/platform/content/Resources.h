@@ -18,8 +18,9 @@ public:
 
 class Resources {
 public:
-    // An empty root returns to the default: $GEMFALL_ASSETS when set, else the
-    // build's GEMFALL_DEFAULT_ASSETS, else "./assets".
+    // An empty root returns to the default: $GEMFALL_ASSETS when set, else an
+    // installed game's share/gemfall beside its bin/, else the build's
+    // GEMFALL_DEFAULT_ASSETS (the source tree), else "./assets".
     static void SetRoot(std::filesystem::path root);
     static std::filesystem::path Root();
 
