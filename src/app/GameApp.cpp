@@ -171,8 +171,8 @@ int GameApp::RunWindow() {
         const auto began = next;
         bool running = status == 0;
         if (const auto icon = engine::Resources::ResolvePath(kWindowIcon, {".png"})) device->SetIcon(*icon);
-        const auto handle = [&](const SDL_Event& raw) {
-            const SDL_Event e = WindowKeeper::InPixels(raw, device->PixelsPerPoint());
+        // Mouse positions come in window points; Input brings them to the output's pixels (HiDPI).
+        const auto handle = [&](const SDL_Event& e) {
             if (e.type == SDL_QUIT) running = false;
             if (keeper.HandleKey(e, *device)) return;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -41,25 +41,4 @@ void WindowKeeper::Save(engine::SdlRenderDevice& device) const {
     }
 }
 
-SDL_Event WindowKeeper::InPixels(SDL_Event event, engine::Vec2 ratio) {
-    if (ratio.x == 1 && ratio.y == 1) return event;
-    const auto scale = [](Sint32& v, float r) { v = static_cast<Sint32>(static_cast<float>(v) * r); };
-    switch (event.type) {
-        case SDL_MOUSEMOTION:
-            scale(event.motion.x, ratio.x);
-            scale(event.motion.y, ratio.y);
-            scale(event.motion.xrel, ratio.x);
-            scale(event.motion.yrel, ratio.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            scale(event.button.x, ratio.x);
-            scale(event.button.y, ratio.y);
-            break;
-        default:
-            break;
-    }
-    return event;
-}
-
 }  // namespace gemfall::app

@@ -3,8 +3,6 @@
 // was left (size, position, fullscreen, from "window.json" in the data
 // directory) unless --window names a size, F11 or Alt+Enter switches
 // fullscreen, and its state is saved when it changes and when the game ends.
-// Mouse positions arrive in window points; on a HiDPI screen they are brought
-// to the output's pixels, which everything else works in.
 #include <SDL.h>
 
 #include <filesystem>
@@ -25,8 +23,6 @@ public:
     bool HandleKey(const SDL_Event& event, engine::SdlRenderDevice& device) const;
     // Writes the window's state; a failure is reported, not thrown.
     void Save(engine::SdlRenderDevice& device) const;
-    // `event` with its mouse position in output pixels.
-    static SDL_Event InPixels(SDL_Event event, engine::Vec2 pixelsPerPoint);
 
     const std::filesystem::path& File() const noexcept { return file_; }
 

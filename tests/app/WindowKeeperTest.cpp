@@ -1,6 +1,6 @@
 // The window kept between runs: what is read back from window.json (and what
 // is refused, with a warning, leaving the default window), what --window
-// overrides, and mouse positions brought to pixels on a HiDPI screen.
+// overrides.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,24 +85,6 @@ TEST(WindowKeeper, OpensTheSavedWindowUnlessASizeIsGiven) {
     testing_support::LogCapture log;
     EXPECT_EQ(keeper.WindowToOpen(Options{}).size, (engine::SizeI{540, 960}));
     EXPECT_EQ(log.Count(engine::log::Level::Warning, "window.json"), 1) << "the damaged file is reported";
-}
-
-TEST(WindowKeeper, MousePositionsAreBroughtToPixels) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.x = 100;
-    e.button.y = 50;
-    const SDL_Event doubled = WindowKeeper::InPixels(e, {2, 2});
-    EXPECT_EQ(doubled.button.x, 200);
-    EXPECT_EQ(doubled.button.y, 100);
-    EXPECT_EQ(WindowKeeper::InPixels(e, {1, 1}).button.x, 100);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = 10;
-    e.motion.y = 20;
-    EXPECT_EQ(WindowKeeper::InPixels(e, {1.5f, 2}).motion.y, 40);
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_a;
-    EXPECT_EQ(WindowKeeper::InPixels(e, {2, 2}).key.keysym.sym, SDLK_a) << "other events untouched";
 }
 
 }  // namespace

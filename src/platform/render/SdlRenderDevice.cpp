@@ -488,16 +488,6 @@ bool SdlRenderDevice::SetIcon(const std::filesystem::path& png) {
     return true;
 }
 
-Vec2 SdlRenderDevice::PixelsPerPoint() const {
-    if (!window_) return {1, 1};
-    int points_w = 0, points_h = 0;
-    SDL_GetWindowSize(window_.get(), &points_w, &points_h);
-    const SizeI px = OutputSize();
-    if (points_w <= 0 || points_h <= 0 || px.w <= 0 || px.h <= 0) return {1, 1};
-    return {static_cast<float>(px.w) / static_cast<float>(points_w),
-            static_cast<float>(px.h) / static_cast<float>(points_h)};
-}
-
 std::size_t SdlRenderDevice::ScaledCopyCount() const noexcept {
     return scaled_ ? scaled_->Copies() : 0;
 }

@@ -78,9 +78,6 @@ public:
     bool ToggleFullscreen();
     // The window's icon; false (and the window unchanged) when the picture cannot be read.
     bool SetIcon(const std::filesystem::path& png);
-    // Output pixels per window point on each axis: 1 on most screens, 2 on a
-    // doubled HiDPI one, where mouse positions come in points.
-    Vec2 PixelsPerPoint() const;
 
     // Textures kept scaled to the size they are drawn at (software renderer only).
     std::size_t ScaledCopyCount() const noexcept;
