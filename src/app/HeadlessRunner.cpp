@@ -10,6 +10,7 @@
 
 #include "stage/MainCam.h"
 #include "app/GameApp.h"
+#include "board/PointerPreview.h"
 #include "board/Game.h"
 #include "board/GameHint.h"
 #include "board/GameInput.h"
@@ -167,6 +168,10 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
                 std::ofstream out(c.path);
                 if (!out) throw ScriptError("cannot write " + c.path);
                 out << DumpState().dump(2) << "\n";
+            } else if constexpr (std::is_same_v<C, app::Hover>) {
+                engine::Input::InjectHover(c.slot ? SlotScreenPoint(static_cast<int>(c.x), static_cast<int>(c.y))
+                                                  : engine::Vec2{c.x, c.y});
+                scene_->RunFrame();
             } else if constexpr (std::is_same_v<C, app::Measure>) {
                 Measure(c.label, c.frames);
             } else if constexpr (std::is_same_v<C, Quit>) {
@@ -449,6 +454,10 @@ engine::Json HeadlessRunner::DumpState() const {
             g["guide"] = nullptr;
         }
         g["columns"] = game->xCount;
+        // The slots the pointer preview lights now, as [x, y].
+        g["preview"] = engine::Json::array();
+        if (const auto preview = game->GetComponent<PointerPreview>())
+            for (const auto& slot : preview->Shown()) g["preview"].push_back(engine::Json::array({slot->Coord().x, slot->Coord().y}));
         g["rows"] = engine::Json::array();
         for (int y = 0; y < game->yCount; ++y) {
             engine::Json row = engine::Json::array();

@@ -119,6 +119,20 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         expect(1, "dump PATH");
         return Dump{w[1]};
     }
+    if (cmd == "hover") {
+        expect(2, "hover X Y");
+        double x = 0, y = 0;
+        if (!ToNumber(w[1], x) || !ToNumber(w[2], y) || x < 0 || y < 0)
+            throw ScriptError("hover needs two numbers, the pointer's pixels from the top left");
+        return Hover{static_cast<float>(x), static_cast<float>(y)};
+    }
+    if (cmd == "hover-slot") {
+        expect(2, "hover-slot X Y");
+        int x = 0, y = 0;
+        if (!ToNumber(w[1], x) || !ToNumber(w[2], y) || x < 0 || y < 0)
+            throw ScriptError("hover-slot needs two whole numbers, 0 or more");
+        return Hover{static_cast<float>(x), static_cast<float>(y), true};
+    }
     if (cmd == "measure") {
         expect(2, "measure LABEL FRAMES");
         double frames = 0;

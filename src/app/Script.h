@@ -57,6 +57,12 @@ struct Dump {
 struct SetClock {
     std::int64_t utcFileTime;
 };
+// A mouse pointer resting at a screen point (pixels), or over a slot's centre,
+// no button pressed.
+struct Hover {
+    float x, y;
+    bool slot = false;
+};
 // A key press, as from the keyboard.
 struct KeyPress {
     std::string name;  // a name Keys::FromName knows
@@ -72,7 +78,7 @@ struct Quit {};
 
 using ScriptCommand =
     std::variant<WaitFrames, WaitSeconds, Tap, TapButton, TapSlot, TapHint, PlayLevel, WaitIdle, Screenshot, Dump, FollowGuide, SetClock,
-                 KeyPress, Measure, Quit>;
+                 KeyPress, Hover, Measure, Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

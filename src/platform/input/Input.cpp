@@ -34,6 +34,7 @@ struct InputState {
     Vec2 heldPosition;
     std::deque<PendingEvent> pending;
     std::optional<Touch> touch;
+    std::optional<Vec2> hover;
 };
 
 InputState& State() {
@@ -112,7 +113,9 @@ void Input::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const SDL_MouseButtonEvent& b = event.button;
-            if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;
+            if (b.which == SDL_TOUCH_MOUSEID) return;
+            State().hover = MousePixels(b.windowID, b.x, b.y);
+            if (b.button != SDL_BUTTON_LEFT) return;
             Feed({Pointer::Kind::Mouse}, event.type == SDL_MOUSEBUTTONDOWN ? EventKind::Down : EventKind::Up,
                  MousePixels(b.windowID, b.x, b.y));
             return;
@@ -120,6 +123,7 @@ void Input::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             const SDL_MouseMotionEvent& m = event.motion;
             if (m.which == SDL_TOUCH_MOUSEID) return;
+            State().hover = MousePixels(m.windowID, m.x, m.y);
             Feed({Pointer::Kind::Mouse}, EventKind::Move, MousePixels(m.windowID, m.x, m.y));
             return;
         }
@@ -127,6 +131,7 @@ void Input::HandleEvent(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const SDL_TouchFingerEvent& f = event.tfinger;
+            State().hover.reset();
             const EventKind kind = event.type == SDL_FINGERDOWN ? EventKind::Down
                                    : event.type == SDL_FINGERUP ? EventKind::Up
                                                                 : EventKind::Move;
@@ -135,6 +140,7 @@ void Input::HandleEvent(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelHeld();
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) State().hover.reset();
             return;
         case SDL_APP_WILLENTERBACKGROUND:
             CancelHeld();
@@ -142,6 +148,14 @@ void Input::HandleEvent(const SDL_Event& event) {
         default:
             return;
     }
+}
+
+std::optional<Vec2> Input::HoverPosition() {
+    return State().hover;
+}
+
+void Input::InjectHover(std::optional<Vec2> position) {
+    State().hover = position;
 }
 
 void Input::Inject(TouchPhase phase, Vec2 position) {

@@ -5,6 +5,7 @@
 // cancelled) is seen for one whole frame, even when the events behind a tap
 // arrived between two frames; an ended or cancelled touch is gone the frame
 // after. Main thread only.
+#include <optional>
 #include <stdexcept>
 
 #include "platform/core/Math.h"
@@ -39,7 +40,14 @@ public:
     // Throws std::out_of_range unless 0 <= index < TouchCount().
     static Touch GetTouch(int index);
 
-    // Forgets the touch, the pointer held down and every pending event.
+    // Where a mouse pointer is over the window (pixels), pressed or not: the
+    // last mouse position seen; none before any, after the pointer left the
+    // window, and after a finger touched the screen (a touch screen has no
+    // pointer to follow). A scripted hover sets it.
+    static std::optional<Vec2> HoverPosition();
+    static void InjectHover(std::optional<Vec2> position);
+
+    // Forgets the touch, the pointer held down, the hover and every pending event.
     static void Reset();
 };
 

@@ -1,0 +1,91 @@
+// The pointer preview on the real scene: hovering a group that a tap would
+// burst lights exactly its slots, a smaller group lights nothing, and the tap
+// itself leaves nothing lit on the pieces it bursts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EndToEndSupport.h"
+#include "support/ScratchEnvironment.h"
+
+namespace {
+
+using gemfall::testing::kSameDayClock;
+using gemfall::testing::kSignedInThatDay;
+using gemfall::testing::ReadJson;
+using gemfall::testing::RunGame;
+using gemfall::testing::WriteSave;
+using Cell = std::pair<int, int>;
+
+// Same-coloured neighbours of (x, y), as the dump's rows hold them (rows[y][x]).
+std::set<Cell> GroupAt(const engine::Json& rows, Cell start) {
+    const int colour = rows[start.second][start.first];
+    std::set<Cell> group{start};
+    std::vector<Cell> todo{start};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        for (const Cell n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}}) {
+            if (n.second < 0 || n.second >= static_cast<int>(rows.size()) || n.first < 0 ||
+                n.first >= static_cast<int>(rows[0].size()))
+                continue;
+            if (rows[n.second][n.first] == colour && group.insert(n).second) todo.push_back(n);
+        }
+    }
+    return group;
+}
+
+std::set<Cell> Lit(const engine::Json& dump) {
+    std::set<Cell> out;
+    for (const auto& c : dump.at("game").at("preview")) out.insert({c[0].get<int>(), c[1].get<int>()});
+    return out;
+}
+
+TEST(PointerPreview, HoveringLightsTheGroupATapWouldBurstAndNothingElse) {
+    const engine::Json record = {{"guideStep", 2},
+                                 {"gameLevel", 3},
+                                 {"state", 1},
+                                 {"score", 1270},
+                                 {"startScore", 1270},
+                                 {"starNum", 20},
+                                 {"lastSignInTime", kSignedInThatDay}};
+    const std::string start = std::string(kSameDayClock) + "wait 2s\ntap-button OnClickBtnContinue\nwait 5s\n";
+
+    // The seeded board, read first to pick a large group and a lone piece.
+    testing_support::ScratchDir first;
+    WriteSave(first.Path(), record);
+    RunGame(first.Path(), start + "dump " + (first.Path() / "board.json").string() + "\n", std::nullopt);
+    const engine::Json rows = ReadJson(first.Path() / "board.json").at("game").at("rows");
+    std::set<Cell> large, lone;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+            if (rows[y][x].get<int>() < 0) continue;
+            const auto group = GroupAt(rows, {x, y});
+            if (group.size() >= 3 && group.size() > large.size()) large = group;
+            if (group.size() == 1 && lone.empty()) lone = group;
+        }
+    ASSERT_GE(large.size(), 3u);
+    ASSERT_FALSE(lone.empty());
+    const Cell big = *large.begin(), single = *lone.begin();
+    const auto at = [](Cell c) { return std::to_string(c.first) + " " + std::to_string(c.second); };
+
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), record);
+    const auto dump = [&](const char* name) { return "dump " + (dir.Path() / name).string() + "\n"; };
+    RunGame(dir.Path(),
+            start + "dump " + (dir.Path() / "before.json").string() + "\n" + dump("none.json") + "hover-slot " +
+                at(big) + "\n" + dump("large.json") + "hover-slot " + at(single) + "\n" + dump("lone.json") +
+                "hover-slot " + at(big) + "\ntap-slot " + at(big) + "\n" + dump("tapped.json"),
+            std::nullopt);
+    ASSERT_EQ(ReadJson(dir.Path() / "before.json").at("game").at("rows"), rows) << "the same seeded board";
+    EXPECT_TRUE(Lit(ReadJson(dir.Path() / "none.json")).empty()) << "no pointer yet";
+    EXPECT_EQ(Lit(ReadJson(dir.Path() / "large.json")), large);
+    EXPECT_TRUE(Lit(ReadJson(dir.Path() / "lone.json")).empty()) << "a lone piece is not a move";
+    EXPECT_TRUE(Lit(ReadJson(dir.Path() / "tapped.json")).empty()) << "the burst group is no longer a target";
+}
+
+}  // namespace
