@@ -42,6 +42,7 @@
 #include "services/UserData.h"
 #include "platform/time/WallClock.h"
 #include "play/GameGuide.h"
+#include "ui/BoardCursor.h"
 #include "ui/TipsAdv.h"
 #include "ui/TipsRoot.h"
 #include "ui/UIPanelInGame.h"
@@ -458,6 +459,10 @@ engine::Json HeadlessRunner::DumpState() const {
         g["preview"] = engine::Json::array();
         if (const auto preview = game->GetComponent<PointerPreview>())
             for (const auto& slot : preview->Shown()) g["preview"].push_back(engine::Json::array({slot->Coord().x, slot->Coord().y}));
+        // The keyboard's cursor, as [x, y] while it shows.
+        g["cursor"] = nullptr;
+        if (const auto cursor = scene_->Root()->GetComponentInChildren<BoardCursor>(); cursor && cursor->Shown())
+            g["cursor"] = engine::Json::array({cursor->At().x, cursor->At().y});
         g["rows"] = engine::Json::array();
         for (int y = 0; y < game->yCount; ++y) {
             engine::Json row = engine::Json::array();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <bitset>
+#include <utility>
 
 #include "platform/core/Scene.h"
 
@@ -10,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kKeys = 2;
+constexpr size_t kKeys = 7;
 
 struct KeyState {
     std::bitset<kKeys> pending;
@@ -50,6 +51,28 @@ void Keys::HandleEvent(const SDL_Event& event) {
         case SDLK_F3:
             Inject(Key::FrameTimes);
             return;
+        case SDLK_UP:
+        case SDLK_KP_8:
+            Inject(Key::Up);
+            return;
+        case SDLK_DOWN:
+        case SDLK_KP_2:
+            Inject(Key::Down);
+            return;
+        case SDLK_LEFT:
+        case SDLK_KP_4:
+            Inject(Key::Left);
+            return;
+        case SDLK_RIGHT:
+        case SDLK_KP_6:
+            Inject(Key::Right);
+            return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            // Alt+Enter is the window's fullscreen key.
+            if ((event.key.keysym.mod & KMOD_ALT) == 0) Inject(Key::Press);
+            return;
         default:
             return;
     }
@@ -80,15 +103,20 @@ void Keys::Reset() {
 }
 
 bool Keys::FromName(std::string_view name, Key& out) {
-    if (name == "escape") {
-        out = Key::Back;
-        return true;
-    }
-    if (name == "f3") {
-        out = Key::FrameTimes;
-        return true;
-    }
+    static constexpr std::pair<std::string_view, Key> kNames[] = {
+        {"escape", Key::Back}, {"f3", Key::FrameTimes}, {"up", Key::Up},       {"down", Key::Down},
+        {"left", Key::Left},   {"right", Key::Right},   {"enter", Key::Press}, {"space", Key::Press},
+    };
+    for (const auto& [n, key] : kNames)
+        if (n == name) {
+            out = key;
+            return true;
+        }
     return false;
+}
+
+bool Keys::AnyPressed() {
+    return State().pressed.any();
 }
 
 }  // namespace engine

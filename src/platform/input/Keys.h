@@ -15,6 +15,13 @@ enum class Key {
     Back,
     // F3: shows or hides the frame-time overlay.
     FrameTimes,
+    // The arrows (or a keypad's 8, 2, 4, 6): move the board's cursor.
+    Up,
+    Down,
+    Left,
+    Right,
+    // Enter or Space: a tap where the cursor is.
+    Press,
 };
 
 class Keys {
@@ -34,11 +41,14 @@ public:
 
     // Whether `key` was pressed for this frame.
     static bool WasPressed(Key key);
+    // Whether any key was pressed for this frame.
+    static bool AnyPressed();
 
     // Forgets every press, seen or pending.
     static void Reset();
 
-    // "escape" for Back, "f3" for FrameTimes; false for a name it does not know.
+    // "escape" (Back), "f3", "up", "down", "left", "right", "enter" or
+    // "space" (Press); false for a name it does not know.
     static bool FromName(std::string_view name, Key& out);
 };
 

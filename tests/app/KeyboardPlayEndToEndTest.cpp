@@ -1,0 +1,94 @@
+// Playing by keyboard on the real scene: the first key shows the cursor in the
+// board's middle, the arrows walk it (stopping at the edges), Enter taps the
+// slot under it as a touch would, and the mouse sends it away.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EndToEndSupport.h"
+#include "support/ScratchEnvironment.h"
+
+namespace {
+
+using gemfall::testing::kSameDayClock;
+using gemfall::testing::kSignedInThatDay;
+using gemfall::testing::ReadJson;
+using gemfall::testing::RunGame;
+using gemfall::testing::WriteSave;
+using Cell = std::pair<int, int>;
+
+int GroupSize(const engine::Json& rows, Cell start) {
+    const int colour = rows[start.second][start.first];
+    std::set<Cell> group{start};
+    std::vector<Cell> todo{start};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        for (const Cell n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}})
+            if (n.second >= 0 && n.second < static_cast<int>(rows.size()) && n.first >= 0 &&
+                n.first < static_cast<int>(rows[0].size()) && rows[n.second][n.first] == colour &&
+                group.insert(n).second)
+                todo.push_back(n);
+    }
+    return static_cast<int>(group.size());
+}
+
+engine::Json Cursor(const engine::Json& dump) {
+    return dump.at("game").at("cursor");
+}
+
+TEST(KeyboardPlay, ArrowsWalkTheCursorAndEnterTapsUnderIt) {
+    const engine::Json record = {{"guideStep", 2},
+                                 {"gameLevel", 3},
+                                 {"state", 1},
+                                 {"score", 1270},
+                                 {"startScore", 1270},
+                                 {"starNum", 20},
+                                 {"lastSignInTime", kSignedInThatDay}};
+    const std::string start = std::string(kSameDayClock) + "wait 2s\ntap-button OnClickBtnContinue\nwait 5s\n";
+
+    testing_support::ScratchDir first;
+    WriteSave(first.Path(), record);
+    RunGame(first.Path(), start + "dump " + (first.Path() / "board.json").string() + "\n", std::nullopt);
+    const engine::Json rows = ReadJson(first.Path() / "board.json").at("game").at("rows");
+    // The nearest slot to the middle (5, 5) whose group a tap bursts.
+    Cell target{-1, -1};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if (GroupSize(rows, {x, y}) >= 3 &&
+                (target.first < 0 ||
+                 std::abs(x - 5) + std::abs(y - 5) < std::abs(target.first - 5) + std::abs(target.second - 5)))
+                target = {x, y};
+    ASSERT_GE(target.first, 0);
+
+    std::string walk;
+    for (int x = 5; x < target.first; ++x) walk += "key right\n";
+    for (int x = 5; x > target.first; --x) walk += "key left\n";
+    for (int y = 5; y < target.second; ++y) walk += "key up\n";
+    for (int y = 5; y > target.second; --y) walk += "key down\n";
+    std::string edge;
+    for (int i = 0; i < 12; ++i) edge += "key left\n";
+
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), record);
+    const auto dump = [&](const char* name) { return "dump " + (dir.Path() / name).string() + "\n"; };
+    RunGame(dir.Path(),
+            start + dump("hidden.json") + "key down\n" + dump("shown.json") + walk + dump("walked.json") +
+                "key enter\nwait 1\nwait-idle\n" + dump("tapped.json") + "hover 10 10\n" + dump("mouse.json") +
+                "key up\n" + edge + dump("edge.json"),
+            std::nullopt);
+    EXPECT_TRUE(Cursor(ReadJson(dir.Path() / "hidden.json")).is_null()) << "no cursor before a key";
+    EXPECT_EQ(Cursor(ReadJson(dir.Path() / "shown.json")), (engine::Json{5, 5})) << "the first key only shows it";
+    EXPECT_EQ(Cursor(ReadJson(dir.Path() / "walked.json")), (engine::Json{target.first, target.second}));
+    const auto tapped = ReadJson(dir.Path() / "tapped.json");
+    EXPECT_GT(tapped.at("game").at("score").get<int>(), 1270) << "Enter burst the group under the cursor";
+    EXPECT_NE(tapped.at("game").at("rows"), rows);
+    EXPECT_TRUE(Cursor(ReadJson(dir.Path() / "mouse.json")).is_null()) << "the mouse sends it away";
+    EXPECT_EQ(Cursor(ReadJson(dir.Path() / "edge.json")).at(0), 0) << "it stops at the board's edge";
+}
+
+}  // namespace
