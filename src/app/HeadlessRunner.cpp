@@ -416,7 +416,9 @@ engine::Json HeadlessRunner::DumpState() const {
                    {"brush", record.BrushNum()},
                    {"hammer", record.HammerNum()},
                    {"refresh", record.RefreshNum()},
-                   {"guideStep", record.GuideStep()}};
+                   {"guideStep", record.GuideStep()},
+                   {"music", record.Music()},
+                   {"soundEffects", record.SoundEffects()}};
     j["buttons"] = engine::Json::array();
     for (const auto& b : VisibleButtons())
         if (!b.covered)

@@ -90,7 +90,7 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
     if (cmd == "key") {
         expect(1, "key NAME");
         engine::Key key{};
-        if (!engine::Keys::FromName(w[1], key)) throw ScriptError("key: no key '" + w[1] + "' (escape, f3, up, down, left, right, enter, space)");
+        if (!engine::Keys::FromName(w[1], key)) throw ScriptError("key: no key '" + w[1] + "' (escape, f3, up, down, left, right, enter, space, m, s)");
         return KeyPress{w[1]};
     }
     if (cmd == "follow-guide") {

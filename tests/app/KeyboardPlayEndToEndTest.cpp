@@ -92,3 +92,36 @@ TEST(KeyboardPlay, ArrowsWalkTheCursorAndEnterTapsUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardPlay, EscapePausesAndBacksOutAndMAndSSwitchTheSound) {
+    const engine::Json record = {{"guideStep", 2},
+                                 {"gameLevel", 3},
+                                 {"state", 1},
+                                 {"score", 1270},
+                                 {"startScore", 1270},
+                                 {"starNum", 20},
+                                 {"lastSignInTime", kSignedInThatDay}};
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), record);
+    const auto dump = [&](const char* name) { return "dump " + (dir.Path() / name).string() + "\n"; };
+    RunGame(dir.Path(),
+            std::string(kSameDayClock) + "wait 2s\n" + dump("menu.json") + "key escape\nwait 1s\n" +
+                dump("menu-escaped.json") + "key m\nwait 2\n" + dump("menu-m.json") +
+                "tap-button OnClickBtnContinue\nwait 5s\nkey escape\nwait 1s\n" + dump("paused.json") +
+                "key s\nwait 2\n" + dump("paused-s.json") + "key escape\nwait 1s\n" + dump("resumed.json") +
+                "key m\nwait 2\n" + dump("play-m.json"),
+            std::nullopt);
+    const auto at = [&](const char* name) { return ReadJson(dir.Path() / name); };
+    const auto panels = [&](const char* name) { return at(name).at("panels"); };
+    EXPECT_EQ(panels("menu-escaped.json"), panels("menu.json")) << "the menu has no way back";
+    EXPECT_NE(at("menu-m.json").at("player").at("music"), at("menu.json").at("player").at("music"));
+    EXPECT_EQ(panels("paused.json"), (engine::Json{"IN_GAME", "PAUSE"})) << "Escape in play pauses";
+    EXPECT_NE(at("paused-s.json").at("player").at("soundEffects"), at("paused.json").at("player").at("soundEffects"));
+    EXPECT_EQ(panels("resumed.json"), (engine::Json{"IN_GAME"})) << "and backs out of the pause panel";
+    EXPECT_EQ(at("play-m.json").at("player").at("music"), at("menu.json").at("player").at("music"))
+        << "M in play, with no switch on screen, flips the music back";
+}
+
+}  // namespace

@@ -77,7 +77,7 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"clock 2026-12-25T16:30:00", "s.txt:1: clock takes a UTC time as 2026-12-25T15:30:00Z"},
         {"clock 2026-02-30T10:00:00Z", "s.txt:1: clock: '2026-02-30T10:00:00Z' is no time of the calendar"},
         {"key", "s.txt:1: usage: key NAME"},
-        {"key tab", "s.txt:1: key: no key 'tab' (escape, f3, up, down, left, right, enter, space)"},
+        {"key tab", "s.txt:1: key: no key 'tab' (escape, f3, up, down, left, right, enter, space, m, s)"},
         {"measure menu", "s.txt:1: usage: measure LABEL FRAMES"},
         {"measure menu 0", "s.txt:1: measure takes a whole number of frames from 1 to 100000, not '0'"},
         {"measure menu 2.5", "s.txt:1: measure takes a whole number of frames"},

@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kKeys = 7;
+constexpr size_t kKeys = 9;
 
 struct KeyState {
     std::bitset<kKeys> pending;
@@ -73,6 +73,12 @@ void Keys::HandleEvent(const SDL_Event& event) {
             // Alt+Enter is the window's fullscreen key.
             if ((event.key.keysym.mod & KMOD_ALT) == 0) Inject(Key::Press);
             return;
+        case SDLK_m:
+            Inject(Key::Music);
+            return;
+        case SDLK_s:
+            Inject(Key::Sound);
+            return;
         default:
             return;
     }
@@ -106,6 +112,7 @@ bool Keys::FromName(std::string_view name, Key& out) {
     static constexpr std::pair<std::string_view, Key> kNames[] = {
         {"escape", Key::Back}, {"f3", Key::FrameTimes}, {"up", Key::Up},       {"down", Key::Down},
         {"left", Key::Left},   {"right", Key::Right},   {"enter", Key::Press}, {"space", Key::Press},
+        {"m", Key::Music},     {"s", Key::Sound},
     };
     for (const auto& [n, key] : kNames)
         if (n == name) {

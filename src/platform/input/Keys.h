@@ -22,6 +22,9 @@ enum class Key {
     Right,
     // Enter or Space: a tap where the cursor is.
     Press,
+    // M and S: music and sound effects on or off.
+    Music,
+    Sound,
 };
 
 class Keys {
@@ -48,7 +51,7 @@ public:
     static void Reset();
 
     // "escape" (Back), "f3", "up", "down", "left", "right", "enter" or
-    // "space" (Press); false for a name it does not know.
+    // "space" (Press), "m", "s"; false for a name it does not know.
     static bool FromName(std::string_view name, Key& out);
 };
 

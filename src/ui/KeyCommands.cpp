@@ -1,0 +1,59 @@
+#include "ui/KeyCommands.h"
+
+#include "platform/core/Node.h"
+#include "platform/input/Keys.h"
+#include "platform/ui/Button.h"
+#include "ui/PanelSteps.h"
+#include "ui/UIRoot.h"
+
+namespace gemfall {
+
+void KeyCommands::Reflect(engine::TypeBuilder<KeyCommands>&) {}
+GEMFALL_REGISTER_COMPONENT(KeyCommands)
+
+std::string_view KeyCommands::BackHandlerOf(PanelName panel) {
+    switch (panel) {
+        case PanelName::IN_GAME:
+            return "OnClickPause";
+        case PanelName::PAUSE:
+            return "OnClickContinue";
+        case PanelName::FAIL:
+        case PanelName::COLOR_SELECT:
+            return "OnClickClose";
+        case PanelName::PRAISE:
+            return "OnClickRefuse";
+        default:
+            // The leaderboard closes on the key itself; the other panels have no way back.
+            return {};
+    }
+}
+
+namespace {
+
+// Clicks the top panel's button bound to `handler` when it may be pressed now.
+bool Press(const engine::Node& panel, std::string_view handler) {
+    const auto button = engine::Button::FindByHandler(panel, handler);
+    if (!button || !button->IsInteractable()) return false;
+    button->Click();
+    return true;
+}
+
+}  // namespace
+
+void KeyCommands::Update() {
+    using engine::Key;
+    using engine::Keys;
+    const bool back = Keys::WasPressed(Key::Back), music = Keys::WasPressed(Key::Music),
+               sound = Keys::WasPressed(Key::Sound);
+    if (!back && !music && !sound) return;
+    const auto ui = UIRoot::Instance();
+    if (!ui) return;
+    const auto open = ui->OpenPanels();
+    const PanelName top = open.empty() ? PanelName::NONE : open.back();
+    const auto panel = top == PanelName::NONE ? nullptr : ui->GetPanel(top);
+    if (back && panel && !BackHandlerOf(top).empty()) Press(*panel, BackHandlerOf(top));
+    if (music && !(panel && Press(*panel, "OnClickMusic"))) panel_steps::FlipMusic();
+    if (sound && !(panel && Press(*panel, "OnClickSoundEffect"))) panel_steps::FlipSoundEffects();
+}
+
+}  // namespace gemfall

@@ -1,0 +1,25 @@
+#pragma once
+// Keys that act on the interface. Escape (a phone's back button) backs out of
+// the top panel through the handler of its own close or back button, or
+// pauses the game when the game is on top; nothing where the top panel has no
+// such button. M and S switch music and sound effects, through the top
+// panel's own switches when it has them, so their icons follow.
+#include <string_view>
+
+#include "common/Types.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Component.h"
+
+namespace gemfall {
+
+class KeyCommands : public engine::Component {
+    GEMFALL_COMPONENT(KeyCommands, engine::Component)
+public:
+    // The handler Escape uses on each panel; empty where it does nothing.
+    static std::string_view BackHandlerOf(PanelName panel);
+
+protected:
+    void Update() override;
+};
+
+}  // namespace gemfall
