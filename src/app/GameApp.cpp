@@ -148,6 +148,9 @@ int GameApp::RunWindow() {
                      e.what());
         return 1;
     }
+    // Game controllers: each one plugged in now or later arrives as an added event and is opened then.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::log::Debug(std::string("[GameApp] no game controllers: ") + SDL_GetError());
     auto mixer = std::make_shared<engine::SdlMixerBackend>();
     if (mixer->HasDevice()) engine::Audio::SetBackend(mixer);
     NativeCtrl::UseBackend(DesktopNative::ForApp(options_.adverts));

@@ -42,6 +42,36 @@ private:
 }  // namespace
 
 void Keys::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        // Hot-plugged: opened as it comes; SDL closes it when it goes.
+        SDL_GameControllerOpen(event.cdevice.which);
+        return;
+    }
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        switch (event.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                Inject(Key::Up);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                Inject(Key::Down);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                Inject(Key::Left);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                Inject(Key::Right);
+                return;
+            case SDL_CONTROLLER_BUTTON_A:
+                Inject(Key::Press);
+                return;
+            case SDL_CONTROLLER_BUTTON_B:
+            case SDL_CONTROLLER_BUTTON_START:
+                Inject(Key::Back);
+                return;
+            default:
+                return;
+        }
+    }
     if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return;
     switch (event.key.keysym.sym) {
         case SDLK_ESCAPE:

@@ -1,6 +1,7 @@
 #pragma once
-// Key presses of the current frame, from SDL keyboard events or from scripted
-// injections. A press is seen for one whole frame, the frame after it arrived;
+// Key presses of the current frame, from SDL keyboard and game controller
+// events (the d-pad as the arrows, A as Enter, B and Start as Escape) or from
+// scripted injections. A press is seen for one whole frame, the frame after it arrived;
 // a held key's auto-repeat is not a new press. Main thread only.
 #include <string_view>
 

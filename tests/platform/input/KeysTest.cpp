@@ -1,5 +1,5 @@
-// Key presses from SDL keyboard events: one frame each, repeats ignored, only
-// the keys the game knows.
+// Key presses from SDL keyboard and game controller events: one frame each,
+// repeats ignored, only the keys the game knows.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +57,53 @@ TEST_F(KeysTest, WhichEventsCountAsTheBackKey) {
         Keys::BeginFrame();
         EXPECT_EQ(Keys::WasPressed(Key::Back), c.back);
     }
+}
+
+SDL_Event PadEvent(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+}
+
+TEST_F(KeysTest, KeysAndPadButtonsMapToTheGamesKeys) {
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        Key key;
+    };
+    SDL_Event altEnter = KeyEvent(SDL_KEYDOWN, SDLK_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    const std::vector<Case> cases = {
+        {"the up arrow", KeyEvent(SDL_KEYDOWN, SDLK_UP), Key::Up},
+        {"keypad 2", KeyEvent(SDL_KEYDOWN, SDLK_KP_2), Key::Down},
+        {"the left arrow", KeyEvent(SDL_KEYDOWN, SDLK_LEFT), Key::Left},
+        {"keypad 6", KeyEvent(SDL_KEYDOWN, SDLK_KP_6), Key::Right},
+        {"Enter", KeyEvent(SDL_KEYDOWN, SDLK_RETURN), Key::Press},
+        {"Space", KeyEvent(SDL_KEYDOWN, SDLK_SPACE), Key::Press},
+        {"M", KeyEvent(SDL_KEYDOWN, SDLK_m), Key::Music},
+        {"S", KeyEvent(SDL_KEYDOWN, SDLK_s), Key::Sound},
+        {"F3", KeyEvent(SDL_KEYDOWN, SDLK_F3), Key::FrameTimes},
+        {"the d-pad's right", PadEvent(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Key::Right},
+        {"A", PadEvent(SDL_CONTROLLER_BUTTON_A), Key::Press},
+        {"B", PadEvent(SDL_CONTROLLER_BUTTON_B), Key::Back},
+        {"Start", PadEvent(SDL_CONTROLLER_BUTTON_START), Key::Back},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys::Reset();
+        Keys::HandleEvent(c.event);
+        Keys::BeginFrame();
+        EXPECT_TRUE(Keys::WasPressed(c.key));
+        EXPECT_TRUE(Keys::AnyPressed());
+    }
+    Keys::Reset();
+    Keys::HandleEvent(altEnter);
+    Keys::BeginFrame();
+    EXPECT_FALSE(Keys::AnyPressed()) << "Alt+Enter is the window's fullscreen key, not a tap";
+    Keys::HandleEvent(PadEvent(SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+    Keys::BeginFrame();
+    EXPECT_FALSE(Keys::AnyPressed());
 }
 
 TEST_F(KeysTest, ScriptsNameTheKeys) {
