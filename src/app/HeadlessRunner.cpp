@@ -42,6 +42,7 @@
 #include "services/UserData.h"
 #include "platform/time/WallClock.h"
 #include "play/GameGuide.h"
+#include "ui/KeyCommands.h"
 #include "ui/BoardCursor.h"
 #include "ui/TipsAdv.h"
 #include "ui/TipsRoot.h"
@@ -419,6 +420,11 @@ engine::Json HeadlessRunner::DumpState() const {
                    {"guideStep", record.GuideStep()},
                    {"music", record.Music()},
                    {"soundEffects", record.SoundEffects()}};
+    // The button in the keyboard's focus ring, by its first handler.
+    j["focus"] = nullptr;
+    if (const auto keys = scene_->Root()->GetComponentInChildren<KeyCommands>())
+        if (const auto button = keys->Focus().Focused(); button && !button->HandlerLabels().empty())
+            j["focus"] = button->HandlerLabels().front();
     j["buttons"] = engine::Json::array();
     for (const auto& b : VisibleButtons())
         if (!b.covered)

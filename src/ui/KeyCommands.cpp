@@ -45,12 +45,16 @@ void KeyCommands::Update() {
     using engine::Keys;
     const bool back = Keys::WasPressed(Key::Back), music = Keys::WasPressed(Key::Music),
                sound = Keys::WasPressed(Key::Sound);
-    if (!back && !music && !sound) return;
     const auto ui = UIRoot::Instance();
     if (!ui) return;
     const auto open = ui->OpenPanels();
     const PanelName top = open.empty() ? PanelName::NONE : open.back();
     const auto panel = top == PanelName::NONE ? nullptr : ui->GetPanel(top);
+    // The game itself takes the arrows for its board (BoardCursor).
+    const int step = (Keys::WasPressed(Key::Down) || Keys::WasPressed(Key::Right) ? 1 : 0) -
+                     (Keys::WasPressed(Key::Up) || Keys::WasPressed(Key::Left) ? 1 : 0);
+    focus.Update(top == PanelName::IN_GAME ? nullptr : panel, step, Keys::WasPressed(Key::Press));
+    if (!back && !music && !sound) return;
     if (back && panel && !BackHandlerOf(top).empty()) Press(*panel, BackHandlerOf(top));
     if (music && !(panel && Press(*panel, "OnClickMusic"))) panel_steps::FlipMusic();
     if (sound && !(panel && Press(*panel, "OnClickSoundEffect"))) panel_steps::FlipSoundEffects();

@@ -3,12 +3,15 @@
 // the top panel through the handler of its own close or back button, or
 // pauses the game when the game is on top; nothing where the top panel has no
 // such button. M and S switch music and sound effects, through the top
-// panel's own switches when it has them, so their icons follow.
+// panel's own switches when it has them, so their icons follow. On any panel
+// but the game itself the arrows move a focus ring between its buttons and
+// Enter presses the one in it (FocusRing).
 #include <string_view>
 
 #include "common/Types.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Component.h"
+#include "ui/FocusRing.h"
 
 namespace gemfall {
 
@@ -18,8 +21,14 @@ public:
     // The handler Escape uses on each panel; empty where it does nothing.
     static std::string_view BackHandlerOf(PanelName panel);
 
+    const FocusRing& Focus() const noexcept { return focus; }
+
 protected:
     void Update() override;
+    void OnDestroy() override { focus.Clear(); }
+
+private:
+    FocusRing focus;
 };
 
 }  // namespace gemfall

@@ -125,3 +125,38 @@ TEST(KeyboardPlay, EscapePausesAndBacksOutAndMAndSSwitchTheSound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardPlay, TheFocusRingWalksAPanelsButtonsInReadingOrderAndEnterPressesOne) {
+    const engine::Json record = {{"guideStep", 2},
+                                 {"gameLevel", 3},
+                                 {"state", 1},
+                                 {"score", 1270},
+                                 {"startScore", 1270},
+                                 {"starNum", 20},
+                                 {"lastSignInTime", kSignedInThatDay}};
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), record);
+    const auto dump = [&](const std::string& name) { return "dump " + (dir.Path() / name).string() + "\n"; };
+    std::string script = std::string(kSameDayClock) + "wait 2s\n" + dump("menu.json");
+    for (int i = 0; i < 8; ++i) script += "key down\n" + dump("walk" + std::to_string(i) + ".json");
+    script += "key down\n" + dump("wrapped.json") + "key up\nkey up\nkey up\nkey up\nkey up\n" + dump("continue.json") +
+              "key enter\nwait 5s\n" + dump("play.json");
+    RunGame(dir.Path(), script, std::nullopt);
+    const auto at = [&](const std::string& name) { return ReadJson(dir.Path() / name); };
+
+    EXPECT_TRUE(at("menu.json").at("focus").is_null()) << "no ring before a key";
+    const engine::Json order = {"OnClickMusic",   "OnClickSoundEffect",    "OnClickBtnStart", "OnClickBtnContinue",
+                                "OnClickBtnShop", "OnClickBtnLeaderboard", "OnClickPraise",   "OnClickSignIn"};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at("walk" + std::to_string(i) + ".json").at("focus"), order[i]);
+    }
+    EXPECT_EQ(at("wrapped.json").at("focus"), "OnClickMusic") << "past the last, the first";
+    EXPECT_EQ(at("continue.json").at("focus"), "OnClickBtnContinue") << "and back up around the start";
+    EXPECT_EQ(at("play.json").at("panels"), (engine::Json{"IN_GAME"})) << "Enter pressed Continue";
+    EXPECT_TRUE(at("play.json").at("focus").is_null()) << "the game takes the arrows itself";
+}
+
+}  // namespace
