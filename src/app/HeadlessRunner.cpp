@@ -161,7 +161,7 @@ void HeadlessRunner::Execute(const ScriptCommand& command) {
             } else if constexpr (std::is_same_v<C, app::FollowGuide>) {
                 FollowGuide();
             } else if constexpr (std::is_same_v<C, app::PlayLevel>) {
-                PlayLevel(c.smallest);
+                PlayLevel(c.smallest, c.keys);
             } else if constexpr (std::is_same_v<C, app::WaitIdle>) {
                 WaitIdle(c.maxSeconds);
             } else if constexpr (std::is_same_v<C, app::Screenshot>) {
@@ -304,16 +304,39 @@ gemfall::SlotCoord HeadlessRunner::HintedSlot() const {
     return *at;
 }
 
-void HeadlessRunner::PlayLevel(bool smallest) {
+void HeadlessRunner::PlayLevel(bool smallest, bool keys) {
     // A board has at most one group per two pieces; a bound keeps a stuck board from looping.
     const size_t slots = RequireBoard("play-level")->Slots().size();
     for (size_t taps = 0; taps <= slots; ++taps) {
         WaitIdle(20);
         const auto at = GroupSlot("play-level", smallest);
         if (!at) return;
-        Tap(SlotScreenPoint(at->x, at->y));
+        if (keys)
+            KeyTo(*at);
+        else
+            Tap(SlotScreenPoint(at->x, at->y));
     }
     throw ScriptError("play-level: the board still had groups after as many taps as it has slots");
+}
+
+void HeadlessRunner::KeyTo(SlotCoord target) {
+    const auto cursor = scene_->Root()->GetComponentInChildren<BoardCursor>();
+    if (!cursor) throw ScriptError("play-level keys: the game has no keyboard cursor");
+    const auto press = [&](engine::Key key) {
+        engine::Keys::Inject(key);
+        scene_->RunFrame();
+    };
+    if (!cursor->Shown()) press(engine::Key::Down);  // the first key only shows it
+    for (int guard = 0; cursor->At().x != target.x || cursor->At().y != target.y; ++guard) {
+        if (guard > 64) throw ScriptError("play-level keys: the cursor does not reach its slot");
+        const SlotCoord at = cursor->At();
+        press(at.x < target.x   ? engine::Key::Right
+              : at.x > target.x ? engine::Key::Left
+              : at.y < target.y ? engine::Key::Up
+                                : engine::Key::Down);
+    }
+    press(engine::Key::Press);
+    scene_->RunFrame();  // the release
 }
 
 void HeadlessRunner::FollowGuide() {

@@ -53,7 +53,9 @@ public:
     // The first slot of the largest (or smallest) valid group; none when no group is left.
     std::optional<gemfall::SlotCoord> GroupSlot(const char* command, bool smallest) const;
     // Taps groups until none is left; returns once the last turn has handed over to the flow.
-    void PlayLevel(bool smallest);
+    void PlayLevel(bool smallest, bool keys);
+    // Walks the keyboard cursor to `target` with the arrows and presses Enter there.
+    void KeyTo(SlotCoord target);
     // Taps what the tutorial's hand shows until the tutorial has ended.
     void FollowGuide();
 

@@ -98,9 +98,9 @@ ScriptCommand ParseLine(const std::vector<std::string>& w) {
         return FollowGuide{};
     }
     if (cmd == "play-level") {
-        if (w.size() > 2 || (w.size() == 2 && w[1] != "largest" && w[1] != "smallest"))
-            throw ScriptError("usage: play-level [largest|smallest]");
-        return PlayLevel{w.size() == 2 && w[1] == "smallest"};
+        if (w.size() > 2 || (w.size() == 2 && w[1] != "largest" && w[1] != "smallest" && w[1] != "keys"))
+            throw ScriptError("usage: play-level [largest|smallest|keys]");
+        return PlayLevel{w.size() == 2 && w[1] == "smallest", w.size() == 2 && w[1] == "keys"};
     }
     if (cmd == "wait-idle") {
         if (w.size() > 2) throw ScriptError("usage: wait-idle [Ns]");

@@ -43,6 +43,8 @@ struct TapHint {};
 // time (a good player), or the smallest (one who loses).
 struct PlayLevel {
     bool smallest = false;
+    // By the keyboard alone: the arrows walk the board's cursor to each group, Enter taps it.
+    bool keys = false;
 };
 struct WaitIdle {
     double maxSeconds = 10;

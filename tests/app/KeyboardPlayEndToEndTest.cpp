@@ -160,3 +160,27 @@ TEST(KeyboardPlay, TheFocusRingWalksAPanelsButtonsInReadingOrderAndEnterPressesO
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardPlay, ALevelPlayedByKeyboardAlone) {
+    // Level 1 past its tutorial: a small target, so the largest groups pass it.
+    const engine::Json record = {{"guideStep", 2},
+                                 {"gameLevel", 1},
+                                 {"state", 1},
+                                 {"score", 0},
+                                 {"startScore", 0},
+                                 {"starNum", 20},
+                                 {"lastSignInTime", kSignedInThatDay}};
+    testing_support::ScratchDir dir;
+    WriteSave(dir.Path(), record);
+    RunGame(dir.Path(),
+            std::string(kSameDayClock) +
+                "wait 2s\nkey down\nkey down\nkey down\nkey enter\nwait 5s\nplay-level keys\n" + "wait 12s\ndump " +
+                (dir.Path() / "after.json").string() + "\n",
+            std::nullopt);
+    const auto after = ReadJson(dir.Path() / "after.json");
+    EXPECT_GE(after.at("game").at("level").get<int>(), 2) << "the level was passed by keys alone";
+}
+
+}  // namespace

@@ -69,7 +69,7 @@ TEST(Script, ABadLineNamesItsNumberAndReason) {
         {"wait-idle 0s", "s.txt:1: wait-idle takes a time limit"},
         {"wait-idle 1s 2s", "s.txt:1: usage: wait-idle [Ns]"},
         {"tap-hint 2 3", "s.txt:1: usage: tap-hint"},
-        {"play-level best", "s.txt:1: usage: play-level [largest|smallest]"},
+        {"play-level best", "s.txt:1: usage: play-level [largest|smallest|keys]"},
         {"quit now", "s.txt:1: usage: quit"},
         {"tap-button", "s.txt:1: usage: tap-button HANDLER [ARGUMENT...]"},
         {"follow-guide 3", "s.txt:1: usage: follow-guide"},
