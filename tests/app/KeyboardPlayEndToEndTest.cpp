@@ -28,7 +28,7 @@ int GroupSize(const engine::Json& rows, Cell start) {
     while (!todo.empty()) {
         const auto [x, y] = todo.back();
         todo.pop_back();
-        for (const Cell n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}})
+        for (const Cell& n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}})
             if (n.second >= 0 && n.second < static_cast<int>(rows.size()) && n.first >= 0 &&
                 n.first < static_cast<int>(rows[0].size()) && rows[n.second][n.first] == colour &&
                 group.insert(n).second)
