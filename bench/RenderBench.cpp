@@ -77,7 +77,6 @@ std::optional<Picture> FromPng(const fs::path& file) {
     return p;
 }
 
-
 struct Content {
     std::vector<Picture> pieces;
     Picture background;
@@ -165,7 +164,10 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
-void BM_BareSdlFrame(benchmark::State& state) {
+// A bare SDL loop over the same pictures at the same rectangles: scaled per
+// frame from their design size, or (the floor) from copies made once at
+// their on-screen size.
+void BareLoop(benchmark::State& state, bool prescaled) {
     const Content& content = TheContent();
     const SizeI out = Output(state);
     const sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -183,11 +185,21 @@ void BM_BareSdlFrame(benchmark::State& state) {
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.picture->rgba.data()), p.picture->size.w,
                                                p.picture->size.h, 32, p.picture->size.w * 4, SDL_PIXELFORMAT_RGBA32));
         sdl::TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
         const auto px = [&](float v) { return static_cast<int>(std::lround(v * scale)); };
         const SDL_Rect dst{px(p.rect.x), px(p.rect.y), px(p.rect.x + p.rect.w) - px(p.rect.x),
                            px(p.rect.y + p.rect.h) - px(p.rect.y)};
+        if (prescaled) {
+            // Scaled once, into a texture of its own at the size it is drawn.
+            sdl::TexturePtr sized(
+                SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h));
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+            SDL_SetRenderTarget(renderer.get(), sized.get());
+            SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+            SDL_SetRenderTarget(renderer.get(), nullptr);
+            texture = std::move(sized);
+        }
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         copies.push_back({std::move(texture), dst});
     }
     for (auto _ : state) {
@@ -198,48 +210,15 @@ void BM_BareSdlFrame(benchmark::State& state) {
     }
     state.counters["sprites"] = static_cast<double>(copies.size());
 }
+
+void BM_BareSdlFrame(benchmark::State& state) {
+    BareLoop(state, false);
+}
 BENCHMARK(BM_BareSdlFrame)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 void BM_FloorFrame(benchmark::State& state) {
-    const Content& content = TheContent();
-    const SizeI out = Output(state);
-    const sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_ARGB8888));
-    const sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
-    if (!renderer) throw std::runtime_error(SDL_GetError());
-
-    struct Copy {
-        sdl::TexturePtr texture;
-        SDL_Rect dst;
-    };
-    std::vector<Copy> copies;
-    const float scale = static_cast<float>(out.w) / kDesignW;
-    for (const Placed& p : content.placed) {
-        const sdl::SurfacePtr pixels(
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.picture->rgba.data()), p.picture->size.w,
-                                               p.picture->size.h, 32, p.picture->size.w * 4, SDL_PIXELFORMAT_RGBA32));
-        const sdl::TexturePtr source(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
-        SDL_SetTextureScaleMode(source.get(), SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(source.get(), SDL_BLENDMODE_NONE);
-        const auto px = [&](float v) { return static_cast<int>(std::lround(v * scale)); };
-        const SDL_Rect dst{px(p.rect.x), px(p.rect.y), px(p.rect.x + p.rect.w) - px(p.rect.x),
-                           px(p.rect.y + p.rect.h) - px(p.rect.y)};
-        // Scaled once, as a texture of its own at the size it is drawn.
-        sdl::TexturePtr sized(
-            SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h));
-        SDL_SetRenderTarget(renderer.get(), sized.get());
-        SDL_RenderCopy(renderer.get(), source.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer.get(), nullptr);
-        SDL_SetTextureBlendMode(sized.get(), SDL_BLENDMODE_BLEND);
-        copies.push_back({std::move(sized), dst});
-    }
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
-        for (const Copy& c : copies) SDL_RenderCopy(renderer.get(), c.texture.get(), nullptr, &c.dst);
-        SDL_RenderPresent(renderer.get());
-    }
-    state.counters["sprites"] = static_cast<double>(copies.size());
+    BareLoop(state, true);
 }
 BENCHMARK(BM_FloorFrame)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
+
+}  // namespace

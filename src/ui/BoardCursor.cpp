@@ -72,16 +72,16 @@ void BoardCursor::Place() {
 }
 
 void BoardCursor::Update() {
+    // The touch of our own Enter is not a finger taking over.
+    const bool ownPress = pressedAt.has_value();
     if (pressedAt) {
         engine::Input::Inject(engine::TouchPhase::Ended, *pressedAt);
         pressedAt.reset();
     }
     // The mouse or a finger takes over: the cursor steps aside until the next key.
-    const auto hover = engine::Input::HoverPosition();
-    if ((hover && hover != lastHover) || (engine::Input::TouchCount() > 0 && !pressedAt)) shown = false;
-    lastHover = hover;
+    if (engine::Input::PointerMoved() || (engine::Input::TouchCount() > 0 && !ownPress)) shown = false;
 
-    if (GameIsOnTop()) {
+    if (engine::Keys::AnyPressed() && GameIsOnTop()) {
         using engine::Key;
         using engine::Keys;
         if (Keys::WasPressed(Key::Left)) Move(-1, 0);

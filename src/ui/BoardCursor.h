@@ -40,7 +40,6 @@ private:
     engine::Ref<engine::Node> marker;
     SlotCoord at{-1, -1};
     bool shown = false;
-    std::optional<engine::Vec2> lastHover;
     // A press injected last frame, released this one.
     std::optional<engine::Vec2> pressedAt;
 };

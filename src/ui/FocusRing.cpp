@@ -78,13 +78,12 @@ void FocusRing::Show(const engine::Ref<engine::Button>& button) {
 }
 
 void FocusRing::Update(const engine::Ref<engine::Node>& panel, int step, bool press) {
-    const auto hover = engine::Input::HoverPosition();
-    if ((hover && hover != lastHover) || engine::Input::TouchCount() > 0) Hide();
-    lastHover = hover;
+    if (engine::Input::PointerMoved() || engine::Input::TouchCount() > 0) Hide();
     if (!panel) {
         Hide();
         return;
     }
+    if (step == 0 && !press && !focused.Lock()) return;
     const auto candidates = Candidates(*panel);
     const auto current = focused.Lock();
     const auto at = std::find_if(candidates.begin(), candidates.end(), [&](const auto& b) { return b == current; });

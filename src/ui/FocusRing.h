@@ -4,7 +4,6 @@
 // to right) and Enter or Space presses the one in the ring, as a click would.
 // The ring hides when the mouse moves or a finger touches, and comes back on
 // the next arrow.
-#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -41,7 +40,6 @@ private:
 
     engine::WeakRef<engine::Button> focused;
     engine::WeakRef<engine::Node> ring;
-    std::optional<engine::Vec2> lastHover;
 };
 
 }  // namespace gemfall

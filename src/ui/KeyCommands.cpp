@@ -45,6 +45,8 @@ void KeyCommands::Update() {
     using engine::Keys;
     const bool back = Keys::WasPressed(Key::Back), music = Keys::WasPressed(Key::Music),
                sound = Keys::WasPressed(Key::Sound);
+    // Most frames have no key and no ring to keep.
+    if (!Keys::AnyPressed() && !focus.Focused()) return;
     const auto ui = UIRoot::Instance();
     if (!ui) return;
     const auto open = ui->OpenPanels();

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "native/desktop/AdvertSettings.h"
@@ -62,6 +65,33 @@ inline constexpr std::int64_t kSignedInThatDay = 134426664000000000;
 inline void WriteSave(const std::filesystem::path& dir, const engine::Json& record) {
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "prefs.json") << engine::Json{{"userData", record.dump()}}.dump();
+}
+
+// A player in level 3 (level 2 ended at its target), past the tutorial, with
+// the day's stars collected: a board under way, no panel but the game's.
+inline engine::Json LevelThreeUnderWay() {
+    return {{"guideStep", 2},      {"gameLevel", 3}, {"state", 1},
+            {"score", 1270},       {"startScore", 1270}, {"starNum", 20},
+            {"lastSignInTime", kSignedInThatDay}};
+}
+
+using Cell = std::pair<int, int>;
+
+// The same-coloured pieces connected to `start` on a dump's rows (rows[y][x]).
+inline std::set<Cell> SameColourGroup(const engine::Json& rows, Cell start) {
+    const int colour = rows[start.second][start.first];
+    std::set<Cell> group{start};
+    std::vector<Cell> todo{start};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        for (const Cell& n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}})
+            if (n.second >= 0 && n.second < static_cast<int>(rows.size()) && n.first >= 0 &&
+                n.first < static_cast<int>(rows[0].size()) && rows[n.second][n.first] == colour &&
+                group.insert(n).second)
+                todo.push_back(n);
+    }
+    return group;
 }
 
 // The script with every "{dir}" replaced by dir.

@@ -14,41 +14,21 @@
 
 namespace {
 
+using gemfall::testing::Cell;
 using gemfall::testing::kSameDayClock;
 using gemfall::testing::kSignedInThatDay;
+using gemfall::testing::LevelThreeUnderWay;
 using gemfall::testing::ReadJson;
 using gemfall::testing::RunGame;
+using gemfall::testing::SameColourGroup;
 using gemfall::testing::WriteSave;
-using Cell = std::pair<int, int>;
-
-int GroupSize(const engine::Json& rows, Cell start) {
-    const int colour = rows[start.second][start.first];
-    std::set<Cell> group{start};
-    std::vector<Cell> todo{start};
-    while (!todo.empty()) {
-        const auto [x, y] = todo.back();
-        todo.pop_back();
-        for (const Cell& n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}})
-            if (n.second >= 0 && n.second < static_cast<int>(rows.size()) && n.first >= 0 &&
-                n.first < static_cast<int>(rows[0].size()) && rows[n.second][n.first] == colour &&
-                group.insert(n).second)
-                todo.push_back(n);
-    }
-    return static_cast<int>(group.size());
-}
 
 engine::Json Cursor(const engine::Json& dump) {
     return dump.at("game").at("cursor");
 }
 
 TEST(KeyboardPlay, ArrowsWalkTheCursorAndEnterTapsUnderIt) {
-    const engine::Json record = {{"guideStep", 2},
-                                 {"gameLevel", 3},
-                                 {"state", 1},
-                                 {"score", 1270},
-                                 {"startScore", 1270},
-                                 {"starNum", 20},
-                                 {"lastSignInTime", kSignedInThatDay}};
+    const engine::Json record = LevelThreeUnderWay();
     const std::string start = std::string(kSameDayClock) + "wait 2s\ntap-button OnClickBtnContinue\nwait 5s\n";
 
     testing_support::ScratchDir first;
@@ -59,7 +39,7 @@ TEST(KeyboardPlay, ArrowsWalkTheCursorAndEnterTapsUnderIt) {
     Cell target{-1, -1};
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
-            if (GroupSize(rows, {x, y}) >= 3 &&
+            if (static_cast<int>(SameColourGroup(rows, {x, y}).size()) >= 3 &&
                 (target.first < 0 ||
                  std::abs(x - 5) + std::abs(y - 5) < std::abs(target.first - 5) + std::abs(target.second - 5)))
                 target = {x, y};
@@ -96,13 +76,7 @@ TEST(KeyboardPlay, ArrowsWalkTheCursorAndEnterTapsUnderIt) {
 namespace {
 
 TEST(KeyboardPlay, EscapePausesAndBacksOutAndMAndSSwitchTheSound) {
-    const engine::Json record = {{"guideStep", 2},
-                                 {"gameLevel", 3},
-                                 {"state", 1},
-                                 {"score", 1270},
-                                 {"startScore", 1270},
-                                 {"starNum", 20},
-                                 {"lastSignInTime", kSignedInThatDay}};
+    const engine::Json record = LevelThreeUnderWay();
     testing_support::ScratchDir dir;
     WriteSave(dir.Path(), record);
     const auto dump = [&](const char* name) { return "dump " + (dir.Path() / name).string() + "\n"; };
@@ -129,13 +103,7 @@ TEST(KeyboardPlay, EscapePausesAndBacksOutAndMAndSSwitchTheSound) {
 namespace {
 
 TEST(KeyboardPlay, TheFocusRingWalksAPanelsButtonsInReadingOrderAndEnterPressesOne) {
-    const engine::Json record = {{"guideStep", 2},
-                                 {"gameLevel", 3},
-                                 {"state", 1},
-                                 {"score", 1270},
-                                 {"startScore", 1270},
-                                 {"starNum", 20},
-                                 {"lastSignInTime", kSignedInThatDay}};
+    const engine::Json record = LevelThreeUnderWay();
     testing_support::ScratchDir dir;
     WriteSave(dir.Path(), record);
     const auto dump = [&](const std::string& name) { return "dump " + (dir.Path() / name).string() + "\n"; };

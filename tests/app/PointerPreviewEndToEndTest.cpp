@@ -14,30 +14,13 @@
 
 namespace {
 
+using gemfall::testing::Cell;
 using gemfall::testing::kSameDayClock;
-using gemfall::testing::kSignedInThatDay;
+using gemfall::testing::LevelThreeUnderWay;
 using gemfall::testing::ReadJson;
 using gemfall::testing::RunGame;
+using gemfall::testing::SameColourGroup;
 using gemfall::testing::WriteSave;
-using Cell = std::pair<int, int>;
-
-// Same-coloured neighbours of (x, y), as the dump's rows hold them (rows[y][x]).
-std::set<Cell> GroupAt(const engine::Json& rows, Cell start) {
-    const int colour = rows[start.second][start.first];
-    std::set<Cell> group{start};
-    std::vector<Cell> todo{start};
-    while (!todo.empty()) {
-        const auto [x, y] = todo.back();
-        todo.pop_back();
-        for (const Cell& n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}}) {
-            if (n.second < 0 || n.second >= static_cast<int>(rows.size()) || n.first < 0 ||
-                n.first >= static_cast<int>(rows[0].size()))
-                continue;
-            if (rows[n.second][n.first] == colour && group.insert(n).second) todo.push_back(n);
-        }
-    }
-    return group;
-}
 
 std::set<Cell> Lit(const engine::Json& dump) {
     std::set<Cell> out;
@@ -46,13 +29,7 @@ std::set<Cell> Lit(const engine::Json& dump) {
 }
 
 TEST(PointerPreview, HoveringLightsTheGroupATapWouldBurstAndNothingElse) {
-    const engine::Json record = {{"guideStep", 2},
-                                 {"gameLevel", 3},
-                                 {"state", 1},
-                                 {"score", 1270},
-                                 {"startScore", 1270},
-                                 {"starNum", 20},
-                                 {"lastSignInTime", kSignedInThatDay}};
+    const engine::Json record = LevelThreeUnderWay();
     const std::string start = std::string(kSameDayClock) + "wait 2s\ntap-button OnClickBtnContinue\nwait 5s\n";
 
     // The seeded board, read first to pick a large group and a lone piece.
@@ -64,7 +41,7 @@ TEST(PointerPreview, HoveringLightsTheGroupATapWouldBurstAndNothingElse) {
     for (int y = 0; y < static_cast<int>(rows.size()); ++y)
         for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
             if (rows[y][x].get<int>() < 0) continue;
-            const auto group = GroupAt(rows, {x, y});
+            const auto group = SameColourGroup(rows, {x, y});
             if (group.size() >= 3 && group.size() > large.size()) large = group;
             if (group.size() == 1 && lone.empty()) lone = group;
         }

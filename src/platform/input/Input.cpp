@@ -35,6 +35,8 @@ struct InputState {
     std::deque<PendingEvent> pending;
     std::optional<Touch> touch;
     std::optional<Vec2> hover;
+    std::optional<Vec2> frameHover;  // the hover as the current frame began
+    bool hoverMoved = false;
 };
 
 InputState& State() {
@@ -154,6 +156,10 @@ std::optional<Vec2> Input::HoverPosition() {
     return State().hover;
 }
 
+bool Input::PointerMoved() {
+    return State().hoverMoved;
+}
+
 void Input::InjectHover(std::optional<Vec2> position) {
     State().hover = position;
 }
@@ -180,6 +186,8 @@ void Input::Inject(TouchPhase phase, Vec2 position) {
 
 void Input::BeginFrame() {
     InputState& s = State();
+    s.hoverMoved = s.hover && s.hover != s.frameHover;
+    s.frameHover = s.hover;
     if (s.touch) {
         if (s.touch->phase == TouchPhase::Ended || s.touch->phase == TouchPhase::Cancelled)
             s.touch.reset();

@@ -45,6 +45,9 @@ public:
     // window, and after a finger touched the screen (a touch screen has no
     // pointer to follow). A scripted hover sets it.
     static std::optional<Vec2> HoverPosition();
+    // The mouse moved since the frame before: the keyboard's cursor and focus
+    // ring step aside for it.
+    static bool PointerMoved();
     static void InjectHover(std::optional<Vec2> position);
 
     // Forgets the touch, the pointer held down, the hover and every pending event.

@@ -69,17 +69,16 @@ void ScaledCopies::MakeRoom(long long bytes) {
     if (bytes > budget_) return;  // would never fit: keep what there is
     // Only copies off the screen for a frame or more: those drawn now are the
     // working set, and trading them would remake copies every frame.
-    std::vector<std::pair<std::uint64_t, Entry*>> idle;
-    for (auto& [key, e] : entries_)
-        if (e.copy && e.lastFrame + 1 < frame_) idle.emplace_back(e.lastFrame, &e);
-    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [last, e] : idle) {
+    std::vector<std::pair<const Key, Entry>*> idle;
+    for (auto& entry : entries_)
+        if (entry.second.copy && entry.second.lastFrame + 1 < frame_) idle.push_back(&entry);
+    std::sort(idle.begin(), idle.end(),
+              [](const auto* a, const auto* b) { return a->second.lastFrame < b->second.lastFrame; });
+    for (auto* entry : idle) {
         if (bytes_ + bytes <= budget_) break;
-        int w = 0, h = 0;
-        SDL_QueryTexture(e->copy.get(), nullptr, nullptr, &w, &h);
-        bytes_ -= 4LL * w * h;
-        e->copy.reset();
-        e->tried = false;
+        bytes_ -= 4LL * entry->first.w * entry->first.h;
+        entry->second.copy.reset();
+        entry->second.tried = false;
     }
 }
 
