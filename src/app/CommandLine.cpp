@@ -1,9 +1,10 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "platform/util/Compat.h"
 
 namespace gemfall::app {
 
@@ -11,7 +12,7 @@ namespace {
 
 bool ParseInt(const std::string& s, int& out) {
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
+    auto [p, ec] = engine::FromChars(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
 
@@ -19,7 +20,7 @@ bool ParseInt(const std::string& s, int& out) {
 bool ParseStep(const std::string& s, double& out) {
     double step = 0;
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, step);
+    auto [p, ec] = engine::FromChars(s.data(), end, step);
     if (ec != std::errc() || p != end || !(step >= 1e-4 && step <= 1)) return false;
     out = step;
     return true;

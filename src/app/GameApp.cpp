@@ -4,28 +4,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
-#include <thread>
 
-#include "stage/MainCam.h"
-#include "app/FpsOverlay.h"
 #include "app/HeadlessRunner.h"
-#include "app/WindowKeeper.h"
 #include "app/TimelinePreview.h"
-#include "native/desktop/DesktopNative.h"
-#include "native/NativeCtrl.h"
+#include "app/WindowSession.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/BrowserLoop.h"
+#endif
 #include "platform/app/Screen.h"
-#include "platform/audio/Audio.h"
-#include "platform/audio/sdl/SdlMixerBackend.h"
 #include "platform/content/PrefabLoader.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"
-#include "platform/render/RedrawFilter.h"
-#include "platform/render/SdlRenderDevice.h"
-#include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldRenderer.h"
 #include "platform/storage/DataDir.h"
 #include "platform/ui/CanvasRenderer.h"
@@ -38,14 +30,6 @@ namespace gemfall::app {
 
 namespace {
 constexpr const char* kMainScene = "Scenes/Main";
-// The window's icon: the blue gem, as on the menu's colour row.
-constexpr const char* kWindowIcon = "Sprites/Bubble/bubble_blue";
-
-void RefitCameras(engine::Scene& scene) {
-    std::vector<engine::Ref<MainCam>> cams;
-    scene.Root()->GetComponentsInChildren(cams);
-    for (auto& c : cams) c->Fit();
-}
 }  // namespace
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
@@ -127,109 +111,37 @@ int GameApp::RunHeadless() {
 }
 
 int GameApp::RunWindow() {
-    std::unique_ptr<engine::SdlRenderDevice> device;
-    const auto unset = [](const char* name) {
-        const char* v = std::getenv(name);
-        return !v || !*v;
-    };
-    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr,
-                     "gemfall: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
-                     "Without a display, run it headless, e.g.: gemfall --headless --screenshot out.png\n");
-        return 1;
-    }
-    const WindowKeeper keeper(engine::DataDir() / "window.json");
-    try {
-        device = engine::SdlRenderDevice::OpenWindow(keeper.WindowToOpen(options_));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr,
-                     "gemfall: cannot open a window (%s).\n"
-                     "Without a display, run it headless, e.g.: gemfall --headless --screenshot out.png\n",
-                     e.what());
-        return 1;
-    }
-    // Game controllers: each one plugged in now or later arrives as an added event and is opened then.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        engine::log::Debug(std::string("[GameApp] no game controllers: ") + SDL_GetError());
-    auto mixer = std::make_shared<engine::SdlMixerBackend>();
-    if (mixer->HasDevice()) engine::Audio::SetBackend(mixer);
-    NativeCtrl::UseBackend(DesktopNative::ForApp(options_.adverts));
-
     int status = 0;
-    {
-        // Frames that would look like the last one are neither drawn nor presented.
-        engine::RedrawFilter screen(*device);
-        engine::SpriteLibrary::SetDevice(&screen);
-        engine::Scene scene(std::make_unique<engine::SteadyClock>());
-        // Explicit, so the scene's default on its first frame leaves it.
-        if (options_.fps) engine::Screen::SetTargetFrameRate(*options_.fps);
-        try {
-            BuildMainScene(scene, &screen);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "gemfall: %s\n", e.what());
-            status = 1;
-        }
-        using Clock = std::chrono::steady_clock;
-        auto next = Clock::now();
-        const auto began = next;
-        bool running = status == 0;
-        if (const auto icon = engine::Resources::ResolvePath(kWindowIcon, {".png"})) device->SetIcon(*icon);
-        // Mouse positions come in window points; Input brings them to the output's pixels (HiDPI).
-        const auto handle = [&](const SDL_Event& e) {
-            if (e.type == SDL_QUIT) running = false;
-            if (keeper.HandleKey(e, *device)) return;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                const engine::SizeI size = device->OutputSize();
-                engine::Screen::SetSize(size.w, size.h);
-                RefitCameras(scene);
-                screen.Invalidate();
-            }
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) screen.Invalidate();
-            engine::Input::HandleEvent(e);
-            engine::Keys::HandleEvent(e);
-        };
-        const auto overlay = status == 0 ? FpsOverlay::Create(*scene.Root(), options_.fpsOverlay) : nullptr;
-        while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) handle(e);
-            const auto workStart = Clock::now();
-            scene.RunFrame();
-            if (overlay) overlay->Record(std::chrono::duration<double>(Clock::now() - workStart).count());
-            // A frame cap on top of whatever the driver syncs to. Once the picture
-            // has stood still for a while, frames slow to IDLE_FRAME_RATE: timers
-            // and tweens run on the time that passed, and any event ends the wait
-            // at once, so a tap is answered on the next frame.
-            const bool idle = screen.UnchangedStreak() >= IDLE_AFTER_FRAMES;
-            const int rate = idle ? std::min(IDLE_FRAME_RATE, engine::Screen::TargetFrameRate())
-                                  : engine::Screen::TargetFrameRate();
-            next += std::chrono::microseconds(1000000 / std::max(1, rate));
-            if (next <= Clock::now()) next = Clock::now();  // behind: no catching up in a burst
-            for (auto now = Clock::now(); running && now < next; now = Clock::now()) {
-                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-                if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 1) continue;
-                handle(e);
-                if (idle) next = Clock::now();
-            }
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-        if (seconds > 0) {
-            char line[192];
-            std::snprintf(line, sizeof line,
-                          "[GameApp] %llu frames in %.1f s: %.1f a second (target %d); %llu drawn, %llu unchanged",
-                          static_cast<unsigned long long>(scene.Frame()), seconds,
-                          static_cast<double>(scene.Frame()) / seconds, engine::Screen::TargetFrameRate(),
-                          static_cast<unsigned long long>(screen.Presented()),
-                          static_cast<unsigned long long>(screen.Skipped()));
-            engine::log::Debug(line);
-        }
-        scene.Service<engine::WorldRenderer>().SetDevice(nullptr);
-    }
-    keeper.Save(*device);
-    engine::SpriteLibrary::SetDevice(nullptr);
-    engine::SpriteLibrary::ClearCache();
-    engine::Audio::SetBackend(nullptr);
-    NativeCtrl::UseBackend(nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from then on; this returns at once.
+    auto session = WindowSession::Open(options_, WindowHost::Browser, status);
+    if (session) RunInBrowser(std::move(session));
     return status;
+#else
+    auto session = WindowSession::Open(options_, WindowHost::Desktop, status);
+    if (!session) return status;
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    while (session->Step()) {
+        // A frame cap on top of whatever the driver syncs to. Once the picture
+        // has stood still for a while, frames slow to IDLE_FRAME_RATE: timers
+        // and tweens run on the time that passed, and any event ends the wait
+        // at once, so a tap is answered on the next frame.
+        const bool idle = session->Idle();
+        const int rate = idle ? std::min(IDLE_FRAME_RATE, engine::Screen::TargetFrameRate())
+                              : engine::Screen::TargetFrameRate();
+        next += std::chrono::microseconds(1000000 / std::max(1, rate));
+        if (next <= Clock::now()) next = Clock::now();  // behind: no catching up in a burst
+        for (auto now = Clock::now(); session->Running() && now < next; now = Clock::now()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 1) continue;
+            session->Handle(e);
+            if (idle) next = Clock::now();
+        }
+    }
+    return status;
+#endif
 }
 
 }  // namespace gemfall::app

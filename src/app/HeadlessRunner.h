@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameServices.h"
+#include "app/SceneProbe.h"
 #include "app/Script.h"
 #include "common/Types.h"
 #include "platform/core/Math.h"
@@ -36,11 +37,7 @@ public:
     // Runs one command as a script line would; failures throw ScriptError.
     void Execute(const ScriptCommand& command);
 
-    // The state a `dump` writes: frame, time, screen, camera fit, the open
-    // panels in opening order, "player" (saved state, stars, revives, best
-    // score), "buttons" (the handlers of the buttons a tap could press), and "game" once a board has slots: level,
-    // score, target, input mode, saved state and "rows", bottom row first,
-    // each a colour number per column or -1 for an empty slot.
+    // The state a `dump` writes (SceneProbe::DumpState).
     engine::Json DumpState() const;
 
     // Window pixel of the centre of slot (x, y) through the main camera.
@@ -60,13 +57,8 @@ public:
     void FollowGuide();
 
 private:
-    struct VisibleButton {
-        engine::Ref<engine::Button> button;
-        engine::Vec2 centre;  // window pixels
-        bool covered;         // a touch at the centre would reach something above it
-    };
     // Active, interactable buttons with an area on screen, in scene order.
-    std::vector<VisibleButton> VisibleButtons() const;
+    std::vector<SceneProbe::VisibleButton> VisibleButtons() const;
     // Runs `frames` frames, timing each, and prints their mean, median and worst.
     void Measure(const std::string& label, int frames);
     void Tap(engine::Vec2 screenPx);

@@ -1,12 +1,12 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "platform/input/Keys.h"
 #include "platform/time/Calendar.h"
+#include "platform/util/Compat.h"
 
 namespace gemfall::app {
 
@@ -25,7 +25,7 @@ constexpr int kMostFrames = 86400 * 60;
 
 template <class N>
 bool ToNumber(const std::string& s, N& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = engine::FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/content/PrefabLoader.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/util/Compat.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"
 #include "services/GameUtils.h"
@@ -71,7 +72,7 @@ void Game::GenBubbleSlots() {
             const engine::Vec2 position{w * (static_cast<float>(x) + 0.5f) - left, h * (static_cast<float>(y) + 0.5f)};
             slots.push_back(std::make_shared<BubbleSlot>(SlotCoord{x, y}, position, x + y * xCount));
         }
-    occupants = std::make_shared<BubbleSlot::Occupant[]>(slots.size());
+    occupants = std::shared_ptr<BubbleSlot::Occupant[]>(std::make_unique<BubbleSlot::Occupant[]>(slots.size()));
     for (size_t i = 0; i < slots.size(); ++i) slots[i]->UseBoardCell(occupants, i);
     ctrlOrigin = {-left, 0};
     ctrlRange = {w * static_cast<float>(xCount), h * static_cast<float>(yCount)};
@@ -280,7 +281,7 @@ Game::ScanMap Game::MapForScan(bool readAll) const {
     const int columns = slots.empty() ? 0 : std::max(0, xCount);
     const int rows = slots.empty() ? 0 : std::max(0, yCount);
     ScanMap map{columns + 2, std::vector<std::int8_t>(static_cast<size_t>((columns + 2) * (rows + 2)), ScanMap::kEmpty),
-                std::make_unique_for_overwrite<SlotCoord[]>(slots.size())};
+                engine::MakeUniqueForOverwrite<SlotCoord[]>(slots.size())};
     const std::uint64_t destroyed = engine::Object::DestroyedCount();
     for (int y = 0; y < rows; ++y) {
         std::int8_t* const row = &map.At({0, y});

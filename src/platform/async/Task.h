@@ -13,7 +13,6 @@
 //   releases the frame's own result, so whoever waits on that follows.
 // - An error that ends a flow is rethrown to whoever awaits it; if nobody ever
 //   looks at it, it is written to the debug log when the result is freed.
-#include <coroutine>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "platform/async/Error.h"
+#include "platform/util/Compat.h"
 
 namespace engine {
 
@@ -43,7 +43,7 @@ struct ResultStateBase {
     bool abandoned = false;
     bool errorObserved = false;
     std::exception_ptr error;
-    std::coroutine_handle<> waiter;  // owned while set
+    co::coroutine_handle<> waiter;  // owned while set
 
     ResultStateBase() = default;
     ResultStateBase(const ResultStateBase&) = delete;
@@ -101,7 +101,7 @@ struct TaskAwaiter {
     std::shared_ptr<ResultState<T>> state;
 
     bool await_ready() const noexcept { return state->done; }
-    bool await_suspend(std::coroutine_handle<> h) {
+    bool await_suspend(co::coroutine_handle<> h) {
         auto keep = state;  // this awaiter lives in the frame we may destroy
         if (keep->abandoned) {
             h.destroy();
@@ -124,12 +124,12 @@ struct PromiseBase {
         keep->ReleaseCompleter();
     }
 
-    std::suspend_never initial_suspend() noexcept { return {}; }
+    co::suspend_never initial_suspend() noexcept { return {}; }
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
         template <class P>
-        void await_suspend(std::coroutine_handle<P> h) noexcept {
+        void await_suspend(co::coroutine_handle<P> h) noexcept {
             // Done before the frame goes, so releasing the frame's own
             // completer does not count as abandonment.
             auto keep = h.promise().state;

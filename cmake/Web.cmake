@@ -1,0 +1,22 @@
+# The browser build's link: what the page needs besides the code.
+# - the assets packed into gemfall.data and mounted at /assets (the READMEs stay out);
+# - IndexedDB behind the save folder (web/pre.js mounts and syncs it);
+# - memory that grows with the game instead of a fixed heap;
+# - web/index.html beside the output, so the folder is ready to serve.
+set(GEMFALL_SITE_DIR "${CMAKE_BINARY_DIR}/site")
+set_target_properties(gemfall PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${GEMFALL_SITE_DIR}")
+target_link_options(gemfall PRIVATE
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--exclude-file *.md"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=['_main','_gemfall_probe']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")
+set_property(TARGET gemfall APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+add_custom_command(TARGET gemfall POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${GEMFALL_SITE_DIR}/index.html"
+  VERBATIM)
