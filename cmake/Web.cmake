@@ -2,7 +2,7 @@
 # - the assets packed into gemfall.data and mounted at /assets (the READMEs stay out);
 # - IndexedDB behind the save folder (web/pre.js mounts and syncs it);
 # - memory that grows with the game instead of a fixed heap;
-# - web/index.html beside the output, so the folder is ready to serve.
+# - web/index.html and the icon beside the output, so the folder is ready to serve.
 set(GEMFALL_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 set_target_properties(gemfall PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${GEMFALL_SITE_DIR}")
 target_link_options(gemfall PRIVATE
@@ -14,9 +14,16 @@ target_link_options(gemfall PRIVATE
   -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
+  # SDL's audio calls these JavaScript helpers of Emscripten's: the first
+  # resumes the page's sound on the first tap or key, as browsers require.
+  # (Their names start with "$", which no quoting carries through the
+  # build tool and a shell intact: they are read from a file.)
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
   "-sEXPORTED_FUNCTIONS=['_main','_gemfall_probe']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")
 set_property(TARGET gemfall APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
 add_custom_command(TARGET gemfall POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${GEMFALL_SITE_DIR}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/dist/icons/64x64/gemfall.png" "${GEMFALL_SITE_DIR}/icon.png"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/dist/icons/256x256/gemfall.png" "${GEMFALL_SITE_DIR}/icon-256.png"
   VERBATIM)

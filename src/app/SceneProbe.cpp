@@ -154,7 +154,11 @@ engine::Json SceneProbe::DumpState() const {
         // What the HUD's counter shows the player, which drives the win banner.
         if (const auto hud = UIPanelInGame::Instance())
             if (const auto counter = hud->ScoreCounter()) g["shownScore"] = counter->NumCur();
-        if (const auto input = game->GetComponent<GameInput>()) g["inputMode"] = std::string(ToString(input->Mode()));
+        if (const auto input = game->GetComponent<GameInput>()) {
+            g["inputMode"] = std::string(ToString(input->Mode()));
+            // Taps on the board are ignored while a banner or a turn holds it.
+            g["locked"] = input->CtrlIsLock();
+        }
         // The item waiting for its target, if any: "brush", "hammer" or null.
         if (const auto items = game->GetComponent<GameItem>())
             g["itemWaiting"] = items->IsUsingItemBrush()    ? engine::Json("brush")

@@ -14,6 +14,16 @@
 #include "platform/time/Calendar.h"
 #include "platform/time/WallClock.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// In a browser the data directory is IndexedDB behind an in-memory file
+// system: a write is kept once it is copied there. The page's script copies,
+// one copy at a time, another after it when writes came meanwhile.
+EM_JS(void, PersistToIndexedDb, (), {
+    if (Module.gemfallPersist) Module.gemfallPersist();
+});
+#endif
+
 namespace engine {
 
 namespace {
@@ -92,9 +102,13 @@ void WriteFileAtomically(const fs::path& file, std::string_view text) {
         ::unlink(tempName.c_str());
         throw fail(Reason(error));
     }
+#ifdef __EMSCRIPTEN__
+    PersistToIndexedDb();
+#else
     // Makes the rename itself durable where the file system can sync a directory.
     FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.Get() >= 0) (void)::fsync(dirFd.Get());
+#endif
 }
 
 int RemoveStaleTemporaries(const fs::path& file) {

@@ -1,0 +1,274 @@
+// The browser build, end to end, in headless Chromium: the menu is drawn, a
+// click starts a game, a burst scores and is saved, and after a reload the
+// menu offers Continue with the same level and score. A phone (touch, pixel
+// ratio 3) continues that game by a tap; a landscape window shows the game
+// in a portrait column. Sound must wait for the first tap, as browsers ask.
+//
+//   node tests/web/e2e.mjs SITE_DIR
+//
+// Every step is real: real clicks and touches through the browser, pictures
+// from Chromium's own screenshots. The page's probe only says where buttons
+// and pieces are and what the game holds.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../web/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = path.resolve(process.argv[2] || path.join(here, '../../build/web/game/site'));
+const STEP_MS = 30000;
+
+function findChromium() {
+  if (process.env.GEMFALL_CHROMIUM) return process.env.GEMFALL_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium on PATH (install Debian\'s chromium, or set GEMFALL_CHROMIUM)');
+}
+
+function log(line) {
+  console.log(`web e2e: ${line}`);
+}
+
+async function probe(page) {
+  return page.evaluate(() => JSON.parse(UTF8ToString(Module._gemfall_probe())));
+}
+
+// Waits until `test(probe)` gives a truthy value, and returns it.
+async function until(page, what, test, ms = STEP_MS) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    const ready = await page.evaluate(() => !!(window.Module && Module.calledRun && Module._gemfall_probe));
+    if (ready) {
+      last = await probe(page);
+      if (last.error) throw new Error(`the probe failed: ${last.error}`);
+      const v = test(last);
+      if (v) return v;
+    }
+    if (Date.now() > end) {
+      throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last && last.state).slice(0, 800)}`);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// The level on screen, with its pieces in place and taking taps.
+function playing(p) {
+  const g = p.state.game;
+  return g && p.state.panels.includes('IN_GAME') && p.boardIdle && !g.locked &&
+    g.rows.some((row) => row.some((c) => c >= 0)) && g;
+}
+
+function pressable(handler) {
+  return (p) => p.running && p.pressable.find((b) => b.handler === handler);
+}
+
+// A point in the canvas's CSS pixels, on the page.
+async function onPage(page, at) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top };
+  });
+  return { x: box.left + at.x, y: box.top + at.y };
+}
+
+async function click(page, at) {
+  const p = await onPage(page, at);
+  await page.mouse.click(p.x, p.y);
+}
+
+// Where a button is once it has stopped moving (panels and buttons enter
+// with animations), in the canvas's CSS pixels.
+async function restingButton(page, handler) {
+  let last = await until(page, `the button ${handler}`, pressable(handler));
+  for (;;) {
+    await new Promise((r) => setTimeout(r, 150));
+    const now = await until(page, `the button ${handler}`, pressable(handler));
+    if (Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5) return now;
+    last = now;
+  }
+}
+
+// How many distinct colours a real screenshot of the page has, on a grid.
+async function colours(page) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const seen = new Set();
+    for (let y = 0; y < img.height; y += 7)
+      for (let x = 0; x < img.width; x += 7) {
+        const i = 4 * (y * img.width + x);
+        seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      }
+    return seen.size;
+  }, shot);
+}
+
+async function audioState(page) {
+  return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+}
+
+// The player's record as IndexedDB holds it (the save folder's copy there).
+async function storedRecord(page) {
+  const text = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/save/prefs.json');
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+    };
+  }));
+  return text ? JSON.parse(JSON.parse(text).userData) : null;
+}
+
+async function storedScore(page, score) {
+  const end = Date.now() + STEP_MS;
+  for (;;) {
+    const record = await storedRecord(page);
+    if (record && record.score === score && !(await page.evaluate(() => Module.gemfallSaving()))) return record;
+    if (Date.now() > end) throw new Error(`IndexedDB never held the score ${score}: ${JSON.stringify(record)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+async function main() {
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no built site at ${site} (run ./scripts/web.sh)`);
+  const { server, url } = await serve(site);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gemfall-chromium-'));
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, userDataDir: profile, args });
+  const problems = [];
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    // A failed load is reported below with its address.
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) problems.push(`console: ${m.text()}`);
+    });
+    page.on('response', (r) => {
+      if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`);
+    });
+    await page.setViewport({ width: 540, height: 960 });
+
+    // 1. The menu, drawn.
+    const started = Date.now();
+    await page.goto(url);
+    await until(page, 'the first frame', (p) => p.running && p.state.frame >= 1);
+    const firstFrameMs = await page.evaluate(() => performance.now());
+    const start = await restingButton(page, 'OnClickBtnStart');
+    const menuColours = await colours(page);
+    log(`first frame ${Math.round(firstFrameMs)} ms after navigation (${Date.now() - started} ms here); ` +
+        `the menu shows ${menuColours} colours`);
+    assert.ok(menuColours > 200, `the menu looks blank: ${menuColours} colours`);
+    const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
+    assert.deepEqual(canvas, [540, 960], 'the canvas fills a portrait page at pixel ratio 1');
+    // Headless Chromium lets any page play sound; a browser holds an
+    // untouched page's sound asleep, as here, until the first tap or key.
+    assert.notEqual(await audioState(page), 'none', 'the game opened its sound');
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+
+    // 2. A click starts a game, and wakes the sound.
+    await click(page, start);
+    await until(page, 'the board', (p) => p.state.game && p.state.panels.includes('IN_GAME'));
+    assert.equal(await audioState(page), 'running', 'the first tap resumes the sound');
+    // A new player is shown the tutorial first: its hand is followed, click by click.
+    let steps = 0;
+    for (;;) {
+      const p = await until(page, 'a tutorial step or the level at rest',
+        (q) => q.state.game && q.boardIdle && (q.guideHand ||
+          (!q.state.game.guide && !q.state.game.locked && q.largestGroup)) && q);
+      if (!p.guideHand) break;
+      await new Promise((r) => setTimeout(r, 300));  // the hand's own entrance
+      const again = await probe(page);
+      if (!again.guideHand) continue;
+      await click(page, again.guideHand);
+      assert.ok(++steps < 40, 'the tutorial ends');
+    }
+    const ready = await probe(page);
+    const before = ready.state.game;
+    log(`a click on Start opened level ${before.level}; the tutorial took ${steps} clicks ` +
+        `(score ${before.score}, target ${before.target})`);
+    const group = ready.largestGroup;
+
+    // 3. A burst scores, and the move is saved.
+    await click(page, group);
+    const after = await until(page, 'the burst to score and settle',
+      (p) => p.state.game && p.state.game.score > before.score && p.boardIdle && p.state.game);
+    const record = await storedScore(page, after.score);
+    log(`a click on a group scored ${after.score - before.score}; IndexedDB holds level ${record.gameLevel}, ` +
+        `score ${record.score}`);
+
+    // 4. A reload: Continue, with the same level and score.
+    await page.reload();
+    const cont = await restingButton(page, 'OnClickBtnContinue');
+    await click(page, cont);
+    const resumed = await until(page, 'the continued game', playing);
+    assert.equal(resumed.level, after.level, 'the continued level');
+    assert.equal(resumed.score, after.score, 'the continued score');
+    log(`after a reload, Continue resumed level ${resumed.level} at score ${resumed.score}`);
+    await page.close();
+
+    // 5. A phone: touches, pixel ratio 3, the whole page.
+    const phone = await browser.newPage();
+    await phone.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
+    await phone.goto(url);
+    const phoneContinue = await restingButton(phone, 'OnClickBtnContinue');
+    assert.deepEqual(await phone.evaluate(() => [canvas.width, canvas.height]), [1170, 2532],
+      'the canvas has the phone\'s real pixels');
+    const p = await onPage(phone, phoneContinue);
+    await phone.touchscreen.tap(p.x, p.y);
+    const onPhone = await until(phone, 'the game by touch', playing);
+    assert.equal(onPhone.score, after.score, 'the phone continues the same game');
+    log('a phone (390 x 844 at 3x) continued the game by a touch');
+    await phone.close();
+
+    // 6. A landscape window: a portrait column in the middle.
+    const wide = await browser.newPage();
+    await wide.setViewport({ width: 1280, height: 720 });
+    await wide.goto(url);
+    await until(wide, 'the menu in a landscape window', (q) => q.running && q.state.frame >= 1);
+    const box = await wide.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [Math.round(r.left), Math.round(r.width), Math.round(r.height)];
+    });
+    assert.deepEqual(box, [438, 405, 720], 'a 9:16 column in the middle of a 1280 x 720 page');
+    log('a landscape window shows a 405 x 720 column in the middle');
+    await wide.close();
+
+    assert.deepEqual(problems, [], 'the page reported errors');
+    log('passed');
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error(`web e2e: FAILED: ${e.stack || e}`);
+  process.exit(1);
+});

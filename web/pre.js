@@ -1,0 +1,55 @@
+// Runs in the game's module before its main: the save folder on IndexedDB,
+// read in full before the game starts; the few options a page address may
+// give; and the copy back to IndexedDB after each save.
+(function () {
+  'use strict';
+  var SAVE_DIR = '/save';
+
+  // ?lang=en|cn|ft picks the language, ?fps shows frame times, ?log writes
+  // the debug log to the console. Nothing else from the address reaches the game.
+  var args = ['--data-dir', SAVE_DIR];
+  var query = new URLSearchParams(location.search);
+  var lang = query.get('lang');
+  if (lang !== null && /^(en|cn|ft)$/.test(lang)) args.push('--lang', lang);
+  if (query.has('fps')) args.push('--fps-overlay');
+  if (query.has('log')) args.push('--log');
+  Module['arguments'] = args;
+
+  Module['preRun'] = [].concat(Module['preRun'] || []);
+  Module['preRun'].push(function () {
+    FS.mkdir(SAVE_DIR);
+    try {
+      FS.mount(IDBFS, {}, SAVE_DIR);
+    } catch (e) {
+      console.warn('gemfall: no IndexedDB here (' + e + '); this visit\'s progress will not be kept');
+      return;
+    }
+    addRunDependency('gemfall-save');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('gemfall: the saved game could not be read (' + err + '); starting from a new record');
+      removeRunDependency('gemfall-save');
+    });
+  });
+
+  var copying = false;
+  var again = false;
+  // Whether a save is still on its way to IndexedDB (for the page's tests).
+  Module['gemfallSaving'] = function () {
+    return copying || again;
+  };
+  Module['gemfallPersist'] = function () {
+    if (copying) {
+      again = true;
+      return;
+    }
+    copying = true;
+    FS.syncfs(false, function (err) {
+      copying = false;
+      if (err) console.warn('gemfall: the game could not be saved to IndexedDB (' + err + ')');
+      if (again) {
+        again = false;
+        Module['gemfallPersist']();
+      }
+    });
+  };
+})();
