@@ -29,7 +29,8 @@ PACKAGES=(
 if $web; then
   # scripts/web.sh: Emscripten (with the parser its optimiser loads), the
   # tools that unpack Debian's source packages, and the browser its test drives.
-  PACKAGES+=(emscripten node-acorn dpkg-dev chromium nodejs)
+  # pngquant makes the pictures it packs smaller.
+  PACKAGES+=(emscripten node-acorn dpkg-dev chromium nodejs pngquant)
 fi
 
 missing=()

@@ -4,7 +4,8 @@
 # LeakSanitizer in clang's sanitize build, whose objects also make the
 # libFuzzer targets, each run for a few seconds. One sanitizer build instead of
 # one for the tests and one for the fuzzers halves the compiling on a small
-# machine.
+# machine. Last, the WebAssembly build, whose compiler and standard library
+# catch what g++ takes and they do not, and its test in a real browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -21,3 +22,6 @@ ctest --preset sanitize -j "$jobs"
 
 # --- fuzzing: every libFuzzer target for a few seconds (scripts/fuzz.sh) ---
 ./scripts/fuzz.sh 5
+
+# --- the browser build (clang 14, libc++ 13), played in headless Chromium ---
+./scripts/web.sh --test
