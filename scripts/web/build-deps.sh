@@ -54,8 +54,8 @@ for p in "${packages[@]}"; do
     apt-get source -qq --download-only "$p=$v" >/dev/null 2>&1 || apt-get source -q --download-only "$p=$v"
     # Archive files are checked against the archive's signed index by apt; the
     # missing upstream keys dpkg-source would warn about change nothing here.
-    dpkg-source -q -x "${p}_${upstream}.dsc" "$dir" >/dev/null 2>&1 ||
-      { echo "build-deps: cannot unpack ${p}_${upstream}.dsc" >&2; exit 1; }
+    dsc="${p}_${v#*:}.dsc"
+    dpkg-source -q -x "$dsc" "$dir" >/dev/null 2>&1 || { echo "build-deps: cannot unpack $dsc" >&2; exit 1; }
   fi
 done
 
