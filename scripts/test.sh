@@ -4,24 +4,36 @@
 # LeakSanitizer in clang's sanitize build, whose objects also make the
 # libFuzzer targets, each run for a few seconds. One sanitizer build instead of
 # one for the tests and one for the fuzzers halves the compiling on a small
-# machine. Last, the WebAssembly build, whose compiler and standard library
-# catch what g++ takes and they do not, and its test in a real browser.
+# machine; it is a unity build (files compiled in batches), as the debug pass
+# has already compiled each file on its own. Last, the WebAssembly build (also
+# in batches), whose compiler and standard library catch what g++ takes and
+# they do not, and its test in a real browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=$(nproc)
+# Each pass's time, so a slow one shows which it is.
+phase_start=$SECONDS
+phase() {
+  echo "test: $1 took $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 ln -sf build/debug/compile_commands.json compile_commands.json
+phase "the debug pass"
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+phase "the sanitizer pass"
 
 # --- fuzzing: every libFuzzer target for a few seconds (scripts/fuzz.sh) ---
 ./scripts/fuzz.sh 5
+phase "fuzzing"
 
 # --- the browser build (clang 14, libc++ 13), played in headless Chromium ---
 ./scripts/web.sh --test
+phase "the browser pass"
