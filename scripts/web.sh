@@ -14,7 +14,7 @@ case "${1:-}" in
   "") ;;
   --serve) mode=serve; port="${2:-8080}" ;;
   --test) mode=test ;;
-  -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "web: unknown option '$1' (--serve [PORT], --test or --help)" >&2; exit 2 ;;
 esac
 
