@@ -118,6 +118,7 @@ WindowSession::~WindowSession() {
             engine::log::Debug(line);
         }
         scene_->Service<engine::WorldRenderer>().SetDevice(nullptr);
+        overlay_ = nullptr;  // its node goes with the scene
         scene_.reset();
     }
     if (keeper_ && device_) keeper_->Save(*device_);
