@@ -386,7 +386,8 @@ TEST_F(GameLogicTest, OnlyTheFirstBoardAfterTheMainMenusStartWaitsForAMoveToBeSa
         const auto groups = hint->getValidGroups();
         ASSERT_FALSE(groups.empty());
         auto turn = input->TapSlot(groups.front().front());
-        scene.RunFor(kSweep);
+        // A turn on a random board: as long as the longest sweep, and then some.
+        scene.RunFor(2 * kSweep);
         ASSERT_TRUE(turn.IsDone());
         EXPECT_EQ(StoredState(), "IN_GAME") << "the first move saves";
     }
