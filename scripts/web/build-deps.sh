@@ -38,6 +38,8 @@ done
 versions+="recipe=$(cat "$here/build-deps.sh" "$here/sdl2/CMakeLists.txt" | sha1sum | cut -c1-12)"
 version_of() { tr ' ' '\n' <<<"$versions" | sed -n "s/^$1=//p"; }
 upstream_of() { local v; v="$(version_of "$1")"; v="${v#*:}"; echo "${v%%+*}"; }
+# Where a package's source is unpacked: NAME-VERSION, without epoch or Debian revision.
+srcdir() { local v; v="$(version_of "$1")"; v="${v#*:}"; echo "$src/$1-${v%-*}"; }
 stamp="$prefix/.built-from"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$versions" ]; then
   exit 0
@@ -47,10 +49,9 @@ echo "build-deps: building ${packages[*]} for WebAssembly into $prefix"
 rm -rf "$prefix" "$deps/build"
 for p in "${packages[@]}"; do
   v="$(version_of "$p")"
-  upstream="${v#*:}"; upstream="${upstream%-*}"
-  dir="$src/$p-$upstream"
+  dir="$(srcdir "$p")"
   if [ ! -d "$dir" ]; then
-    # apt-get source needs a user it may write as; the files are public.
+    # Quietly; should it fail, once more with apt's own messages.
     apt-get source -qq --download-only "$p=$v" >/dev/null 2>&1 || apt-get source -q --download-only "$p=$v"
     # Archive files are checked against the archive's signed index by apt; the
     # missing upstream keys dpkg-source would warn about change nothing here.
@@ -73,8 +74,6 @@ configure() {  # NAME SOURCE_DIR CMAKE_ARGS...
   cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/build-$name.log" 2>&1 || { tail -40 "$deps/build-$name.log" >&2; exit 1; }
   cmake --install "$deps/build/$name" >>"$deps/build-$name.log" 2>&1 || { tail -40 "$deps/build-$name.log" >&2; exit 1; }
 }
-srcdir() { local v; v="$(version_of "$1")"; v="${v#*:}"; echo "$src/$1-${v%-*}"; }
-
 # SDL2 from its fixed Emscripten configuration (scripts/web/sdl2); freetype,
 # which needs nothing else, beside it. The SDL_* libraries need SDL2 installed.
 configure sdl2 "$here/sdl2" -DSDL_SOURCE_DIR="$(srcdir libsdl2)" &
@@ -129,4 +128,3 @@ cp -r /usr/include/nlohmann "$prefix/include/"
 cp -r "$json_cmake" "$prefix/share/cmake/nlohmann_json"
 
 echo "$versions" >"$stamp"
-ls "$prefix/lib/pkgconfig"

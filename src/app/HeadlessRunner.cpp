@@ -8,26 +8,17 @@
 #include <optional>
 #include <sstream>
 
-#include "stage/MainCam.h"
 #include "app/GameApp.h"
 #include "app/SceneProbe.h"
-#include "board/PointerPreview.h"
 #include "board/Game.h"
-#include "board/GameHint.h"
-#include "board/GameInput.h"
-#include "board/GameScore.h"
-#include "common/Types.h"
 #include "native/desktop/DesktopNative.h"
 #include "native/NativeCtrl.h"
-#include "piece/Bubble.h"
-#include "play/GameItem.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/null/NullAudioBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"
-#include "platform/render/Camera.h"
 #include "platform/render/RedrawFilter.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteLibrary.h"
@@ -36,20 +27,9 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasRenderer.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/UiEventSystem.h"
-#include "services/Language.h"
-#include "services/UserData.h"
 #include "platform/time/WallClock.h"
 #include "play/GameGuide.h"
-#include "ui/KeyCommands.h"
 #include "ui/BoardCursor.h"
-#include "ui/TipsAdv.h"
-#include "ui/TipsRoot.h"
-#include "ui/UIPanelInGame.h"
-#include "ui/UIRoot.h"
-#include "ui/widgets/NumChange.h"
 
 namespace gemfall::app {
 
@@ -299,13 +279,8 @@ void HeadlessRunner::FollowGuide() {
         const auto ready = [&] {
             if (!guide->IsRunning()) return true;
             if (!guide->IsWaitingInput()) return false;
-            const GameGuide::HandTarget& target = guide->CurrentHandTarget();
-            if (!target.handler.empty()) {
-                for (const auto& b : VisibleButtons())
-                    if (!b.covered && b.button->HasHandler(target.handler)) return true;
-                return false;
-            }
-            return BoardIsIdle();
+            if (guide->CurrentHandTarget().handler.empty()) return BoardIsIdle();
+            return SceneProbe(*scene_).GuideHandPoint().has_value();
         };
         while (!ready()) {
             if (engine::Time::GameTime() >= until)
@@ -315,19 +290,10 @@ void HeadlessRunner::FollowGuide() {
             scene_->RunFrame();
         }
         if (!guide->IsRunning()) return;
-        const GameGuide::HandTarget target = guide->CurrentHandTarget();
-        if (target.slot)
-            Tap(SlotScreenPoint(target.slot->x, target.slot->y));
-        else if (!target.handler.empty())
-            TapButton(target.handler);
-        else
-            // A tap anywhere on the board: the bottom-left slot's place, empty or not.
-            Tap(SlotScreenPoint(0, 0));
+        Tap(*SceneProbe(*scene_).GuideHandPoint());
     }
     throw ScriptError("follow-guide: the tutorial was still running after " + std::to_string(kMostSteps) + " steps");
 }
-
-
 
 void HeadlessRunner::WaitIdle(double maxSeconds) {
     SceneProbe::RequireBoard("wait-idle");

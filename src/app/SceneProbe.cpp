@@ -92,6 +92,17 @@ std::optional<gemfall::SlotCoord> SceneProbe::GroupSlot(const char* command, boo
     return pick->front()->Coord();
 }
 
+std::optional<engine::Vec2> SceneProbe::GuideHandPoint() const {
+    const auto guide = GameGuide::Instance();
+    if (!guide || !guide->IsRunning() || !guide->IsWaitingInput()) return std::nullopt;
+    const GameGuide::HandTarget& target = guide->CurrentHandTarget();
+    if (target.slot) return SlotScreenPoint(target.slot->x, target.slot->y);
+    if (target.handler.empty()) return SlotScreenPoint(0, 0);
+    for (const auto& b : VisibleButtons())
+        if (!b.covered && b.button->HasHandler(target.handler)) return b.centre;
+    return std::nullopt;
+}
+
 bool SceneProbe::BoardIsIdle() {
     const auto game = Board();
     return game && game->AllPiecesAtRest();

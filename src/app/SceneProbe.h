@@ -43,6 +43,11 @@ public:
     // Window pixel of the centre of slot (x, y) through the main camera.
     // Throws ScriptError without a board or outside it.
     engine::Vec2 SlotScreenPoint(int x, int y) const;
+    // Where the tutorial's hand points while a step waits for a tap, in window
+    // pixels: its slot; its button, once on screen and uncovered; else anywhere
+    // on the board (the bottom-left slot's place, empty or not). None while no
+    // step waits, or while its button cannot be pressed yet.
+    std::optional<engine::Vec2> GuideHandPoint() const;
     // The first slot of the largest (or smallest) valid group; none when no group is left.
     std::optional<gemfall::SlotCoord> GroupSlot(const char* command, bool smallest) const;
 

@@ -75,6 +75,19 @@ inline engine::Json LevelThreeUnderWay() {
             {"lastSignInTime", kSignedInThatDay}};
 }
 
+// The level-3 record continued from the menu on its day, its board settled.
+inline const std::string kContinueLevelThree =
+    std::string(kSameDayClock) + "wait 2s\ntap-button OnClickBtnContinue\nwait 5s\n";
+
+// The board's rows ("game"."rows" of a dump) once `script` has run with the
+// record in dir/data.
+inline engine::Json BoardRowsAfter(const std::filesystem::path& dir, const engine::Json& record,
+                                   const std::string& script) {
+    WriteSave(dir, record);
+    RunGame(dir, script + "dump " + (dir / "board.json").string() + "\n", std::nullopt);
+    return ReadJson(dir / "board.json").at("game").at("rows");
+}
+
 using Cell = std::pair<int, int>;
 
 // The same-coloured pieces connected to `start` on a dump's rows (rows[y][x]).

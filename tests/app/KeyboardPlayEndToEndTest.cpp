@@ -14,7 +14,9 @@
 
 namespace {
 
+using gemfall::testing::BoardRowsAfter;
 using gemfall::testing::Cell;
+using gemfall::testing::kContinueLevelThree;
 using gemfall::testing::kSameDayClock;
 using gemfall::testing::kSignedInThatDay;
 using gemfall::testing::LevelThreeUnderWay;
@@ -29,12 +31,10 @@ engine::Json Cursor(const engine::Json& dump) {
 
 TEST(KeyboardPlay, ArrowsWalkTheCursorAndEnterTapsUnderIt) {
     const engine::Json record = LevelThreeUnderWay();
-    const std::string start = std::string(kSameDayClock) + "wait 2s\ntap-button OnClickBtnContinue\nwait 5s\n";
+    const std::string start = kContinueLevelThree;
 
     testing_support::ScratchDir first;
-    WriteSave(first.Path(), record);
-    RunGame(first.Path(), start + "dump " + (first.Path() / "board.json").string() + "\n", std::nullopt);
-    const engine::Json rows = ReadJson(first.Path() / "board.json").at("game").at("rows");
+    const engine::Json rows = BoardRowsAfter(first.Path(), record, start);
     // The nearest slot to the middle (5, 5) whose group a tap bursts.
     Cell target{-1, -1};
     for (int y = 0; y < 10; ++y)

@@ -14,8 +14,9 @@
 
 namespace {
 
+using gemfall::testing::BoardRowsAfter;
 using gemfall::testing::Cell;
-using gemfall::testing::kSameDayClock;
+using gemfall::testing::kContinueLevelThree;
 using gemfall::testing::LevelThreeUnderWay;
 using gemfall::testing::ReadJson;
 using gemfall::testing::RunGame;
@@ -30,13 +31,11 @@ std::set<Cell> Lit(const engine::Json& dump) {
 
 TEST(PointerPreview, HoveringLightsTheGroupATapWouldBurstAndNothingElse) {
     const engine::Json record = LevelThreeUnderWay();
-    const std::string start = std::string(kSameDayClock) + "wait 2s\ntap-button OnClickBtnContinue\nwait 5s\n";
+    const std::string start = kContinueLevelThree;
 
     // The seeded board, read first to pick a large group and a lone piece.
     testing_support::ScratchDir first;
-    WriteSave(first.Path(), record);
-    RunGame(first.Path(), start + "dump " + (first.Path() / "board.json").string() + "\n", std::nullopt);
-    const engine::Json rows = ReadJson(first.Path() / "board.json").at("game").at("rows");
+    const engine::Json rows = BoardRowsAfter(first.Path(), record, start);
     std::set<Cell> large, lone;
     for (int y = 0; y < static_cast<int>(rows.size()); ++y)
         for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {

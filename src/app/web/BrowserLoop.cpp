@@ -9,7 +9,6 @@
 
 #include "app/SceneProbe.h"
 #include "board/Game.h"
-#include "play/GameGuide.h"
 #include "platform/ui/Button.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
@@ -67,23 +66,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gemfall_probe() {
                         j["pressable"].push_back(std::move(at));
                     }
             j["boardIdle"] = SceneProbe::BoardIsIdle();
-            // Where the tutorial's hand points while a step waits: a slot, a
-            // button, or anywhere on the board (the bottom-left slot's place).
             j["guideHand"] = nullptr;
-            if (const auto guide = gemfall::GameGuide::Instance(); guide && guide->IsRunning() && guide->IsWaitingInput()) {
-                const gemfall::GameGuide::HandTarget& target = guide->CurrentHandTarget();
-                if (target.slot) {
-                    j["guideHand"] = css(probe.SlotScreenPoint(target.slot->x, target.slot->y));
-                } else if (!target.handler.empty()) {
-                    for (const auto& b : probe.VisibleButtons())
-                        if (!b.covered && b.button->HasHandler(target.handler)) {
-                            j["guideHand"] = css(b.centre);
-                            break;
-                        }
-                } else if (target.anywhere) {
-                    j["guideHand"] = css(probe.SlotScreenPoint(0, 0));
-                }
-            }
+            if (const auto hand = probe.GuideHandPoint()) j["guideHand"] = css(*hand);
             j["largestGroup"] = nullptr;
             if (SceneProbe::Board())
                 if (const auto at = probe.GroupSlot("probe", false))
