@@ -23,6 +23,8 @@ Measures the game in a 540x960 window on a virtual X server (Xvfb):
   CPU idle at menu (5 s)  utime+stime over the next 5 s, % of one core
   resident memory, play   VmRSS 8 s after clicking Continue, MB
   CPU in play, idle board utime+stime over the next 12 s (two hint cycles), % of one core
+  CPU paused               the same over 12 s with the pause panel open (its
+                          board's hint plays on under it), % of one core
 and prints the median, min and max over the runs, then the renderer the
 game reports in its --log output (from one extra, unmeasured run).
 
@@ -233,6 +235,11 @@ click_continue() {
   DISPLAY="$display" xdotool mousemove "$x" "$y" click 1
 }
 
+# The pause button at the top left: x 0.04..0.15, y 0.025..0.09 of the window.
+click_pause() {
+  DISPLAY="$display" xdotool mousemove "$((win_x + win_w * 9 / 100))" "$((win_y + win_h * 57 / 1000))" click 1
+}
+
 # Sets rss_mb to the VmRSS of $game (kB in /proc) in MB of 1024 kB.
 rss_mb=""
 read_rss() {
@@ -308,6 +315,7 @@ menu_mb=()
 menu_cpu=()
 play_mb=()
 play_cpu=()
+pause_cpu=()
 failed=0
 for ((run = 1; run <= runs; run++)); do
   fail_why=""
@@ -322,11 +330,13 @@ for ((run = 1; run <= runs; run++)); do
       # hint every 6 s (5 s apart, 1 s long), so 12 s hold two of them
       # wherever the window falls.
       sleep 8
-      if alive && read_rss && mb2="$rss_mb" && cpu_over 12 && c2="$cpu_pct" && alive; then
+      # The pause panel's entrance is over after 1 s.
+      if alive && read_rss && mb2="$rss_mb" && cpu_over 12 && c2="$cpu_pct" && alive &&
+        click_pause && sleep 1 && cpu_over 12 && c3="$cpu_pct" && alive; then
         map_ms+=("$m_ms"); menu_mb+=("$mb1"); menu_cpu+=("$c1")
-        play_mb+=("$mb2"); play_cpu+=("$c2")
-        printf 'run %d/%d: shown after %s ms; menu %s MB, %s %% CPU; play %s MB, %s %% CPU\n' \
-          "$run" "$runs" "$m_ms" "$mb1" "$c1" "$mb2" "$c2" >&2
+        play_mb+=("$mb2"); play_cpu+=("$c2"); pause_cpu+=("$c3")
+        printf 'run %d/%d: shown after %s ms; menu %s MB, %s %% CPU; play %s MB, %s %% CPU; paused %s %% CPU\n' \
+          "$run" "$runs" "$m_ms" "$mb1" "$c1" "$mb2" "$c2" "$c3" >&2
       else
         fail_why="the game exited in play"
       fi
@@ -367,6 +377,7 @@ if [ "$ok" -gt 0 ]; then
   printf '  %-24s%s\n' "CPU idle at menu (5 s)" "$(summary 1 % "${menu_cpu[@]}")"
   printf '  %-24s%s\n' "resident memory, play" "$(summary 1 MB "${play_mb[@]}")"
   printf '  %-24s%s\n' "CPU in play, 12 s" "$(summary 1 % "${play_cpu[@]}")"
+  printf '  %-24s%s\n' "CPU paused, 12 s" "$(summary 1 % "${pause_cpu[@]}")"
   echo "  (CPU from /proc utime+stime at $clk_tck ticks/s: one tick over 5 s is $(awk -v hz="$clk_tck" 'BEGIN { printf "%.1f", 100 / hz / 5 }') %)"
 fi
 if [ -n "$renderer" ]; then

@@ -184,6 +184,19 @@ void HeadlessRunner::Measure(const std::string& label, int frames) {
         floor.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     device_->SetScaledCopyBudget(2);
+    // As the window draws them: through the redraw filter, each frame drawn
+    // whole, only where it changed, or not at all.
+    engine::RedrawFilter screen(*device_);
+    world.SetDevice(&screen);
+    std::vector<double> filtered;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        scene_->RunFrame();
+        filtered.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    world.SetDevice(nullptr);
+    double filteredSum = 0;
+    for (const double v : filtered) filteredSum += v;
     double sum = 0;
     for (const double v : ms) sum += v;
     std::sort(ms.begin(), ms.end());
@@ -193,6 +206,12 @@ void HeadlessRunner::Measure(const std::string& label, int frames) {
                 "(%zu quads), median / floor %.2f\n",
                 label.c_str(), frames, options_.windowWidth, options_.windowHeight, sum / frames, median, ms.back(),
                 floorMedian, recorder.LastShownQuads(), floorMedian > 0 ? median / floorMedian : 0.0);
+    std::printf("measure %s, as the window draws: mean %.2f ms over the next %d frames (%llu drawn whole, %llu in "
+                "part, %llu unchanged)\n",
+                label.c_str(), filteredSum / frames, frames,
+                static_cast<unsigned long long>(screen.Presented() - screen.PresentedInPart()),
+                static_cast<unsigned long long>(screen.PresentedInPart()),
+                static_cast<unsigned long long>(screen.Skipped()));
     std::fflush(stdout);
 }
 

@@ -1,36 +1,22 @@
 #include "platform/render/RedrawFilter.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/FrameDamage.h"
+
 namespace engine {
 
-namespace {
-
-constexpr bool SameMap(const Affine2D& x, const Affine2D& y) {
-    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
-}
-
-}  // namespace
-
-bool RedrawFilter::Command::operator==(const Command& o) const {
-    if (kind != o.kind) return false;
-    switch (kind) {
-        case Kind::Clear:
-            return color == o.color;
-        case Kind::Clip:
-            return clip == o.clip;
-        case Kind::Quad:
-            return texture == o.texture && src == o.src && SameMap(map, o.map) && color == o.color && blend == o.blend;
-    }
-    return false;
-}
-
 std::shared_ptr<Texture> RedrawFilter::LoadTexture(const std::filesystem::path& png) {
-    stale_ = true;
-    return target_.LoadTexture(png);
+    auto texture = target_.LoadTexture(png);
+    fresh_.push_back(texture.get());
+    return texture;
 }
 
 std::shared_ptr<Texture> RedrawFilter::CreateTexture(SizeI size, const std::uint8_t* rgba) {
-    stale_ = true;
-    return target_.CreateTexture(size, rgba);
+    auto texture = target_.CreateTexture(size, rgba);
+    fresh_.push_back(texture.get());
+    return texture;
 }
 
 void RedrawFilter::Clear(Color c) {
@@ -38,6 +24,14 @@ void RedrawFilter::Clear(Color c) {
     Command cmd;
     cmd.kind = Command::Kind::Clear;
     cmd.color = c;
+    frame_.push_back(cmd);
+}
+
+void RedrawFilter::ClearArea(Color c, const Rect& area) {
+    Command cmd;
+    cmd.kind = Command::Kind::ClearArea;
+    cmd.color = c;
+    cmd.src = area;
     frame_.push_back(cmd);
 }
 
@@ -64,6 +58,9 @@ void RedrawFilter::Replay(const std::vector<Command>& frame) const {
             case Command::Kind::Clear:
                 target_.Clear(cmd.color);
                 break;
+            case Command::Kind::ClearArea:
+                target_.ClearArea(cmd.color, cmd.src);
+                break;
             case Command::Kind::Clip:
                 target_.SetClip(cmd.clip);
                 break;
@@ -73,14 +70,108 @@ void RedrawFilter::Replay(const std::vector<Command>& frame) const {
         }
 }
 
+void RedrawFilter::ReplayInside(const std::vector<Command>& frame, const std::vector<Rect>& areas) const {
+    for (const Rect& area : areas) {
+        // Quads outside the area are skipped, not just clipped: a turned
+        // picture costs SDL a whole rotation wherever it lands.
+        Rect limit = area;
+        target_.SetClip(limit);
+        for (const Command& cmd : frame) switch (cmd.kind) {
+                case Command::Kind::Clear:
+                    target_.ClearArea(cmd.color, area);
+                    break;
+                case Command::Kind::ClearArea:
+                    target_.ClearArea(cmd.color, cmd.src.Intersect(area));
+                    break;
+                case Command::Kind::Clip:
+                    limit = cmd.clip ? cmd.clip->Intersect(area) : area;
+                    target_.SetClip(limit);
+                    break;
+                case Command::Kind::Quad:
+                    if (!limit.Empty() && QuadBounds(cmd.map).Overlaps(limit))
+                        target_.DrawQuad(cmd.texture, cmd.src, cmd.map, cmd.color, cmd.blend);
+                    break;
+            }
+    }
+    target_.SetClip(std::nullopt);
+}
+
+bool RedrawFilter::GrowOverInexactQuads(const std::vector<Command>& frame, std::vector<Rect>& areas) const {
+    const SizeI out = target_.OutputSize();
+    const Rect screen{0, 0, static_cast<float>(out.w), static_cast<float>(out.h)};
+    // A quad that an area cuts, and that the device would not cut exactly,
+    // is drawn whole: the area grows over it, which may make it cut others.
+    for (bool grew = true; grew;) {
+        grew = false;
+        std::optional<Rect> clip;
+        for (const Command& cmd : frame) {
+            if (cmd.kind == Command::Kind::Clip) clip = cmd.clip;
+            if (cmd.kind != Command::Kind::Quad) continue;
+            Rect bounds = QuadBounds(cmd.map).Intersect(screen);
+            if (clip)
+                bounds = bounds.Intersect(
+                    {std::floor(clip->x), std::floor(clip->y), std::ceil(clip->w) + 1, std::ceil(clip->h) + 1});
+            if (bounds.Empty()) continue;
+            for (Rect& area : areas) {
+                if (!area.Overlaps(bounds) || area.Union(bounds) == area) continue;
+                if (target_.ClipsExactly(cmd.texture, cmd.src, cmd.map)) break;
+                area = area.Union(bounds);
+                grew = true;
+            }
+        }
+        float sum = 0;
+        for (const Rect& area : areas) sum += area.Area();
+        if (sum > FrameDamage::WHOLE_SHARE * screen.Area()) return false;
+    }
+    return true;
+}
+
+std::vector<const Texture*> RedrawFilter::ChangedTextures(std::uint64_t revision) const {
+    std::vector<const Texture*> changed = fresh_;
+    if (revision != revision_)
+        for (const auto* frame : {&shown_, &frame_})
+            for (const Command& cmd : *frame)
+                if (cmd.kind == Command::Kind::Quad && target_.DrawingRevision(cmd.texture) > revision_)
+                    changed.push_back(cmd.texture);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
+
+bool RedrawFilter::Draws(const std::vector<Command>& frame, const std::vector<const Texture*>& textures) {
+    if (textures.empty()) return false;
+    return std::any_of(frame.begin(), frame.end(), [&](const Command& cmd) {
+        return cmd.kind == Command::Kind::Quad && std::binary_search(textures.begin(), textures.end(), cmd.texture);
+    });
+}
+
 void RedrawFilter::Present() {
-    if (!stale_ && frame_ == shown_) {
+    // Textures made since the last frame, and those whose scaled copies were
+    // made or freed while it was drawn: their quads may look otherwise now.
+    const std::uint64_t revision = target_.DrawingRevision();
+    const std::vector<const Texture*> changed = ChangedTextures(revision);
+    revision_ = revision;
+    fresh_.clear();
+    if (!stale_ && frame_ == shown_ && !Draws(shown_, changed)) {
         ++skipped_;
         ++streak_;
         frame_.clear();
         return;
     }
-    Replay(frame_);
+    bool inPart = false;
+    if (!stale_ && target_.KeepsPresentedPicture()) {
+        const FrameDamage damage = CompareFrames(shown_, frame_, target_.OutputSize(), changed);
+        std::vector<Rect> areas = damage.areas;
+        if (!damage.whole && GrowOverInexactQuads(frame_, areas)) {
+            // What stays on screen undrawn keeps what the device needs to draw it.
+            for (const Command& cmd : frame_)
+                if (cmd.kind == Command::Kind::Quad) target_.KeepQuad(cmd.texture, cmd.src, cmd.map);
+            ReplayInside(frame_, areas);
+            inPart = true;
+            ++partial_;
+        }
+    }
+    if (!inPart) Replay(frame_);
     target_.Present();
     stale_ = false;
     ++presented_;
@@ -92,11 +183,9 @@ void RedrawFilter::Present() {
 void RedrawFilter::SavePng(const std::filesystem::path& file) {
     Replay(frame_);
     target_.SavePng(file);
+    // The output now holds this frame, not the one shown.
+    stale_ = true;
 }
-
-}  // namespace engine
-
-namespace engine {
 
 void RedrawFilter::DrawLastShown() const {
     Replay(shown_);

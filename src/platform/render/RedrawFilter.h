@@ -5,14 +5,21 @@
 // redraw by the software blitters; whatever moves, fades or changes shows up
 // as a different list of quads, so nothing has to report its changes.
 //
-// A frame is drawn anyway after Invalidate (the window was exposed or
-// resized) and after any texture was made: a new texture may sit where a
-// freed one was, so the same pointer in the list is no proof of the same
-// picture.
+// On a device that keeps the picture it presented (SDL's software renderer)
+// a changed frame is drawn only inside the rectangles where it differs from
+// the last one shown: a hint playing under the pause panel redraws its
+// pieces, not the screen.
+//
+// A frame is drawn in full after Invalidate (the window was exposed or
+// resized). A quad counts as changed when its texture was made since the
+// last frame (it may sit where a freed one was: the same pointer is no proof
+// of the same picture) or the device now draws it otherwise (a scaled copy
+// of it was made or freed).
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "platform/render/DrawCommand.h"
 #include "platform/render/RenderDevice.h"
 
 namespace engine {
@@ -28,6 +35,7 @@ public:
     void DrawQuad(const Texture* texture, const Rect& src, const Affine2D& unitToScreen, Color tint,
                   BlendMode blend = BlendMode::Alpha) override;
     void SetClip(std::optional<Rect> clip) override;
+    void ClearArea(Color c, const Rect& area) override;
     // Draws and presents the recorded frame unless it equals the last one shown.
     void Present() override;
     // Draws the frame recorded since the last Clear and saves it.
@@ -40,30 +48,36 @@ public:
     void DrawLastShown() const;
     // Quads of the frame last shown.
     std::size_t LastShownQuads() const noexcept;
-    // Frames drawn and presented, and frames skipped as unchanged.
+    // Frames drawn and presented (of them, drawn only where they changed),
+    // and frames skipped as unchanged.
     std::uint64_t Presented() const noexcept { return presented_; }
+    std::uint64_t PresentedInPart() const noexcept { return partial_; }
     std::uint64_t Skipped() const noexcept { return skipped_; }
     // Presents in a row that were skipped, up to the last one.
     std::uint64_t UnchangedStreak() const noexcept { return streak_; }
 
 private:
-    struct Command {
-        enum class Kind : std::uint8_t { Clear, Quad, Clip } kind = Kind::Quad;
-        const Texture* texture = nullptr;
-        Rect src;
-        Affine2D map;
-        Color color;
-        BlendMode blend = BlendMode::Alpha;
-        std::optional<Rect> clip;
-        bool operator==(const Command& o) const;
-    };
+    using Command = DrawCommand;
     void Replay(const std::vector<Command>& frame) const;
+    // Draws `frame` inside each of `areas` alone, over the picture shown.
+    void ReplayInside(const std::vector<Command>& frame, const std::vector<Rect>& areas) const;
+    // Grows the areas over each quad they cut that the device cannot draw
+    // cut exactly; false when they come to be most of the output.
+    bool GrowOverInexactQuads(const std::vector<Command>& frame, std::vector<Rect>& areas) const;
+    // Textures made since the last frame, and those the device draws
+    // otherwise since (by its revisions), sorted.
+    std::vector<const Texture*> ChangedTextures(std::uint64_t revision) const;
+    static bool Draws(const std::vector<Command>& frame, const std::vector<const Texture*>& textures);
 
     RenderDevice& target_;
     std::vector<Command> frame_;
     std::vector<Command> shown_;
+    // Textures made since the frame shown was drawn.
+    std::vector<const Texture*> fresh_;
     bool stale_ = true;
+    std::uint64_t revision_ = 0;
     std::uint64_t presented_ = 0;
+    std::uint64_t partial_ = 0;
     std::uint64_t skipped_ = 0;
     std::uint64_t streak_ = 0;
 };

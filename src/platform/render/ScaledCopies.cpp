@@ -13,21 +13,47 @@ std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const noexcept {
     return h;
 }
 
-SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
-    if (static_cast<long long>(w) * h > MAX_PIXELS) return nullptr;
+ScaledCopies::Entry& ScaledCopies::Touch(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
     Entry& e = entries_[Key{texture, src.x, src.y, src.w, src.h, w, h}];
     if (e.lastFrame != frame_) {
         e.streak = e.lastFrame + 1 == frame_ ? e.streak + 1 : 1;
         e.lastFrame = frame_;
     }
+    return e;
+}
+
+void ScaledCopies::Keep(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+    if (static_cast<long long>(w) * h <= MAX_PIXELS) Touch(texture, src, w, h);
+}
+
+void ScaledCopies::Changed(SDL_Texture* texture) {
+    changedAt_[texture] = ++revision_;
+}
+
+std::uint64_t ScaledCopies::ChangedAt(SDL_Texture* texture) const {
+    const auto it = changedAt_.find(texture);
+    return it == changedAt_.end() ? 0 : it->second;
+}
+
+SDL_Texture* ScaledCopies::Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+    if (static_cast<long long>(w) * h > MAX_PIXELS) return nullptr;
+    Entry& e = Touch(texture, src, w, h);
     const long long bytes = 4LL * w * h;
     if (!e.tried && e.streak >= STEADY_FRAMES && bytes_ + bytes > budget_) MakeRoom(bytes);
     if (!e.tried && e.streak >= STEADY_FRAMES && bytes_ + bytes <= budget_) {
         e.tried = true;
         e.copy = Make(texture, src, w, h);
-        if (e.copy) bytes_ += bytes;
+        if (e.copy) {
+            bytes_ += bytes;
+            Changed(texture);
+        }
     }
     return e.copy.get();
+}
+
+bool ScaledCopies::Has(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const {
+    const auto it = entries_.find(Key{texture, src.x, src.y, src.w, src.h, w, h});
+    return it != entries_.end() && it->second.copy != nullptr;
 }
 
 sdl::TexturePtr ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const {
@@ -77,6 +103,7 @@ void ScaledCopies::MakeRoom(long long bytes) {
     for (auto* entry : idle) {
         if (bytes_ + bytes <= budget_) break;
         bytes_ -= 4LL * entry->first.w * entry->first.h;
+        Changed(entry->first.texture);
         entry->second.copy.reset();
         entry->second.tried = false;
     }
@@ -85,6 +112,8 @@ void ScaledCopies::MakeRoom(long long bytes) {
 void ScaledCopies::Forget(SDL_Texture* texture) {
     std::erase_if(entries_,
                   [this, texture](const auto& entry) { return entry.first.texture == texture && Drop(entry); });
+    // A texture made later may get its address.
+    changedAt_.erase(texture);
 }
 
 void ScaledCopies::EndFrame() {
@@ -99,7 +128,10 @@ void ScaledCopies::EndFrame() {
 }
 
 bool ScaledCopies::Drop(const std::pair<const Key, Entry>& entry) {
-    if (entry.second.copy) bytes_ -= 4LL * entry.first.w * entry.first.h;
+    if (entry.second.copy) {
+        bytes_ -= 4LL * entry.first.w * entry.first.h;
+        Changed(entry.first.texture);
+    }
     return true;
 }
 

@@ -35,11 +35,22 @@ public:
     // is not yet steady (or the copy cannot be made). The copy carries no
     // colour or alpha modulation of its own; the caller sets them.
     SDL_Texture* Find(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // The picture is still on screen at that size, though not drawn this
+    // frame (a frame drawn only where it changed): it counts as drawn, so its
+    // copy is neither freed nor given up to make room for another.
+    void Keep(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // Whether that copy is made, without counting a draw of it.
+    bool Has(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const;
     // `texture` is about to be freed: its copies go with it.
     void Forget(SDL_Texture* texture);
     // Ends a frame: copies unused for KEEP_FRAMES frames are freed.
     void EndFrame();
     std::size_t Copies() const noexcept;
+    // Counts copies made and freed: a quad drawn before and after a change
+    // may come out in slightly other pixels.
+    std::uint64_t Revision() const noexcept { return revision_; }
+    // The revision at which a copy of `texture` was last made or freed (0: never).
+    std::uint64_t ChangedAt(SDL_Texture* texture) const;
     long long Bytes() const noexcept { return bytes_; }
     // The budget for an output of this many pixels.
     void FitBudgetTo(long long outputPixels, long long screens = BUDGET_SCREENS) noexcept {
@@ -62,6 +73,9 @@ private:
         int streak = 0;
         bool tried = false;  // a copy that cannot be made is not tried every frame
     };
+    // The entry of that size, with this frame's draw counted.
+    Entry& Touch(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    void Changed(SDL_Texture* texture);
     sdl::TexturePtr Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const;
     // Frees the least recently drawn copies not drawn in the last frame until
     // `bytes` more fit the budget, or none is left to free.
@@ -73,6 +87,8 @@ private:
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::uint64_t frame_ = 1;
     long long bytes_ = 0;
+    std::uint64_t revision_ = 0;
+    std::unordered_map<SDL_Texture*, std::uint64_t> changedAt_;
     long long budget_ = 4LL << 20;
 };
 

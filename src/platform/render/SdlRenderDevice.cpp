@@ -145,6 +145,66 @@ SDL_Rect PixelRect(const Rect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// Where a quad lands: for a rigid map (rotation, scale, flips) the turn, the
+// flip and the whole-pixel rectangle SDL copies into.
+struct Placement {
+    bool drawable = false;
+    bool rigid = false;
+    float angle = 0;
+    int flip = SDL_FLIP_NONE;
+    SDL_FRect dst{};
+};
+
+Placement Place(const Affine2D& m) {
+    Placement p;
+    // The unit square's edges on screen: u runs along the top edge, v down the left one.
+    const float w = std::hypot(m.a, m.b);
+    const float h = std::hypot(m.c, m.d);
+    if (w == 0 || h == 0) return p;
+    p.drawable = true;
+    const float det = m.a * m.d - m.b * m.c;
+    p.rigid = std::abs(m.a * m.c + m.b * m.d) <= 1e-4f * w * h;
+    if (!p.rigid) return p;
+    p.angle = std::atan2(m.b, m.a) * kRadToDeg;
+    p.flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    if (p.flip != SDL_FLIP_NONE && std::abs(std::abs(p.angle) - 180.0f) < 1e-3f) {
+        // A mirror in x reads as a half turn plus a vertical flip; the plain flip is far cheaper.
+        p.angle = 0;
+        p.flip = SDL_FLIP_HORIZONTAL;
+    }
+    if (std::abs(p.angle) < 1e-3f) p.angle = 0;
+    const float cx = m.tx + (m.a + m.c) * 0.5f;
+    const float cy = m.ty + (m.b + m.d) * 0.5f;
+    // Whole pixels: SDL's software renderer truncates, which would shift
+    // edges that land a hair below an integer by a pixel.
+    const float x0 = std::round(cx - w * 0.5f), y0 = std::round(cy - h * 0.5f);
+    p.dst = {x0, y0, std::round(cx + w * 0.5f) - x0, std::round(cy + h * 0.5f) - y0};
+    return p;
+}
+
+// The source pixels and the size on screen of a quad drawn scaled, as its
+// scaled copy is known by; none for any other quad.
+struct CopyKey {
+    SDL_Texture* native;
+    SDL_Rect src;
+    int w, h;
+};
+
+std::optional<CopyKey> ScaledCopyKey(const SdlRenderDevice* device, const Texture* texture, const Rect& src,
+                                     const Affine2D& m) {
+    if (!texture) return std::nullopt;
+    const auto* t = dynamic_cast<const SdlTexture*>(texture);
+    if (!t || !t->BelongsTo(device) || t->Uniform()) return std::nullopt;
+    const Placement at = Place(m);
+    if (!at.rigid) return std::nullopt;
+    Rect source = src;
+    if (source.w <= 0 || source.h <= 0) source = {0, 0, static_cast<float>(t->Size().w), static_cast<float>(t->Size().h)};
+    const SDL_Rect s = PixelRect(source);
+    const int w = static_cast<int>(at.dst.w), h = static_cast<int>(at.dst.h);
+    if (s.w == w && s.h == h) return std::nullopt;
+    return CopyKey{t->Native(), s, w, h};
+}
+
 // The GL driver's own name when the renderer draws through OpenGL, else
 // empty: the only way to tell a software rasterizer from a GPU, as both come
 // back as an "accelerated" renderer.
@@ -344,28 +404,12 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
             source = {0, 0, static_cast<float>(t->Size().w), static_cast<float>(t->Size().h)};
     }
 
-    // The unit square's edges on screen: u runs along the top edge, v down the left one.
-    const float w = std::hypot(m.a, m.b);
-    const float h = std::hypot(m.c, m.d);
-    if (w == 0 || h == 0) return;
-    const float det = m.a * m.d - m.b * m.c;
-    const bool rigid = std::abs(m.a * m.c + m.b * m.d) <= 1e-4f * w * h;
-
-    if (rigid) {
-        float angle = std::atan2(m.b, m.a) * kRadToDeg;
-        int flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-        if (flip != SDL_FLIP_NONE && std::abs(std::abs(angle) - 180.0f) < 1e-3f) {
-            // A mirror in x reads as a half turn plus a vertical flip; the plain flip is far cheaper.
-            angle = 0;
-            flip = SDL_FLIP_HORIZONTAL;
-        }
-        if (std::abs(angle) < 1e-3f) angle = 0;
-        const float cx = m.tx + (m.a + m.c) * 0.5f;
-        const float cy = m.ty + (m.b + m.d) * 0.5f;
-        // Whole pixels: SDL's software renderer truncates, which would shift
-        // edges that land a hair below an integer by a pixel.
-        const float x0 = std::round(cx - w * 0.5f), y0 = std::round(cy - h * 0.5f);
-        const SDL_FRect dst{x0, y0, std::round(cx + w * 0.5f) - x0, std::round(cy + h * 0.5f) - y0};
+    const Placement placed = Place(m);
+    if (!placed.drawable) return;
+    if (placed.rigid) {
+        const float angle = placed.angle;
+        const int flip = placed.flip;
+        const SDL_FRect dst = placed.dst;
         if (dst.w <= 0 || dst.h <= 0) return;
 
         if (native && uniform && angle == 0) {
@@ -436,6 +480,27 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
                        static_cast<int>(kIndices.size()));
 }
 
+bool SdlRenderDevice::ClipsExactly(const Texture* texture, const Rect& src, const Affine2D& m) const {
+    // A GPU samples each pixel where it lies; a turned picture is turned
+    // whole before it is clipped; a flat colour is only filled; an unscaled
+    // picture, or one drawn from its copy at its size, is cut in whole pixels.
+    if (!software_) return true;
+    const Placement at = Place(m);
+    if (!at.rigid || at.angle != 0 || at.flip != SDL_FLIP_NONE) return true;
+    const auto key = ScaledCopyKey(this, texture, src, m);
+    return !key || (scaled_ && scaled_->Has(key->native, key->src, key->w, key->h));
+}
+
+void SdlRenderDevice::KeepQuad(const Texture* texture, const Rect& src, const Affine2D& m) {
+    if (!scaled_) return;
+    if (const auto key = ScaledCopyKey(this, texture, src, m)) scaled_->Keep(key->native, key->src, key->w, key->h);
+}
+
+std::uint64_t SdlRenderDevice::DrawingRevision(const Texture* texture) const {
+    const auto* t = dynamic_cast<const SdlTexture*>(texture);
+    return scaled_ && t ? scaled_->ChangedAt(t->Native()) : 0;
+}
+
 void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
     if (!clip) {
         SDL_RenderSetClipRect(renderer_.get(), nullptr);
@@ -443,6 +508,19 @@ void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
     }
     const SDL_Rect r = PixelRect(*clip);
     SDL_RenderSetClipRect(renderer_.get(), &r);
+}
+
+void SdlRenderDevice::ClearArea(Color c, const Rect& area) {
+    const SDL_Color s = ToSdl(c);
+    const SDL_Rect r = PixelRect(area);
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_.get(), s.r, s.g, s.b, s.a);
+    SDL_RenderFillRect(renderer_.get(), &r);
+}
+
+std::uint64_t SdlRenderDevice::DrawingRevision() const {
+    return scaled_ ? scaled_->Revision() : 0;
 }
 
 void SdlRenderDevice::Present() {

@@ -61,6 +61,14 @@ public:
                   BlendMode blend = BlendMode::Alpha) override;
     void SetClip(std::optional<Rect> clip) override;
     void Present() override;
+    void ClearArea(Color c, const Rect& area) override;
+    // The software renderer draws into a surface that stays as presented.
+    bool KeepsPresentedPicture() const override { return software_; }
+    std::uint64_t DrawingRevision() const override;
+    std::uint64_t DrawingRevision(const Texture* texture) const override;
+    void KeepQuad(const Texture* texture, const Rect& src, const Affine2D& unitToScreen) override;
+    // False for a picture scaled as it is drawn (no copy at its size) by the software renderer.
+    bool ClipsExactly(const Texture* texture, const Rect& src, const Affine2D& unitToScreen) const override;
     // On a window, call it before Present: the back buffer is undefined after.
     void SavePng(const std::filesystem::path& file) override;
 

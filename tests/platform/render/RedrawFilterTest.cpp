@@ -26,15 +26,27 @@ public:
         return std::make_shared<FakeTexture>();
     }
     std::shared_ptr<Texture> CreateTexture(SizeI, const std::uint8_t*) override {
+        // A texture at a freed one's address, as an allocator may give it.
+        if (reuse) return std::shared_ptr<Texture>(reuse, [](Texture*) {});
         return std::make_shared<FakeTexture>();
     }
     void Clear(Color) override { ++clears; }
     void DrawQuad(const Texture*, const Rect&, const Affine2D&, Color, BlendMode) override { ++quads; }
     void SetClip(std::optional<Rect>) override { ++clips; }
+    void ClearArea(Color, const Rect&) override { ++areaClears; }
     void Present() override { ++presents; }
+    bool KeepsPresentedPicture() const override { return keeps; }
+    std::uint64_t DrawingRevision() const override { return revision; }
+    std::uint64_t DrawingRevision(const Texture* t) const override { return t == restyled ? revision : 0; }
+    void KeepQuad(const Texture*, const Rect&, const Affine2D&) override { ++kept; }
     void SavePng(const std::filesystem::path& file) override { saved.push_back(file.string()); }
 
-    int clears = 0, quads = 0, clips = 0, presents = 0;
+    int clears = 0, areaClears = 0, quads = 0, clips = 0, presents = 0;
+    Texture* reuse = nullptr;
+    bool keeps = false;
+    std::uint64_t revision = 0;
+    const Texture* restyled = nullptr;  // the texture whose drawing changed at `revision`
+    int kept = 0;
     std::vector<std::string> saved;
 };
 
@@ -93,7 +105,7 @@ TEST_F(RedrawFilterTest, TheSameFrameIsShownOnceAndEachDifferenceIsShown) {
     }
 }
 
-TEST_F(RedrawFilterTest, AnExposeOrANewTextureShowsTheFrameAgain) {
+TEST_F(RedrawFilterTest, AnExposeOrATextureMadeWhereADrawnOneWasShowsTheFrameAgain) {
     const Frame base{.texture = &texture};
     Draw(filter, base);
     Draw(filter, base);
@@ -103,17 +115,58 @@ TEST_F(RedrawFilterTest, AnExposeOrANewTextureShowsTheFrameAgain) {
     Draw(filter, base);
     EXPECT_EQ(device.presents, 2) << "an exposed window must be drawn again";
 
-    // A new texture may sit at a freed one's address: the same pointer is no proof of the same picture.
+    // A new texture elsewhere changes nothing on screen.
+    filter.CreateTexture({2, 2}, nullptr);
+    filter.LoadTexture("x.png");
+    Draw(filter, base);
+    EXPECT_EQ(device.presents, 2);
+
+    // One at the address of a drawn one: the same pointer is no proof of the same picture.
+    device.reuse = &texture;
     filter.CreateTexture({2, 2}, nullptr);
     Draw(filter, base);
     EXPECT_EQ(device.presents, 3);
-    filter.LoadTexture("x.png");
     Draw(filter, base);
-    EXPECT_EQ(device.presents, 4);
-    Draw(filter, base);
-    EXPECT_EQ(device.presents, 4);
-    EXPECT_EQ(filter.Presented(), 4u);
-    EXPECT_EQ(filter.Skipped(), 2u);
+    EXPECT_EQ(device.presents, 3);
+    EXPECT_EQ(filter.Presented(), 3u);
+    EXPECT_EQ(filter.Skipped(), 3u);
+    EXPECT_EQ(filter.PresentedInPart(), 0u) << "a device that keeps no picture is drawn whole";
+}
+
+TEST_F(RedrawFilterTest, OnADeviceThatKeepsItsPictureOnlyWhatChangedIsDrawn) {
+    device.keeps = true;
+    FakeTexture mover;
+    // Nine pieces in a row and a tenth that moves a little each frame.
+    const auto drawRow = [&](float lastX) {
+        filter.Clear({0, 0, 0, 1});
+        for (int i = 0; i < 10; ++i) {
+            Affine2D at{8, 0, 0, 8, i == 9 ? lastX : 10.0f * static_cast<float>(i), 20};
+            filter.DrawQuad(i == 9 ? &mover : &texture, {}, at, {1, 1, 1, 1}, BlendMode::Alpha);
+        }
+        filter.Present();
+    };
+    drawRow(90);
+    ASSERT_EQ(device.quads, 10) << "the first frame is drawn whole";
+    drawRow(91);
+    EXPECT_EQ(device.quads, 11) << "the moved piece alone: its neighbours are outside the damage";
+    EXPECT_EQ(device.areaClears, 1);
+    EXPECT_EQ(filter.PresentedInPart(), 1u);
+    EXPECT_EQ(device.kept, 10) << "what stays on screen undrawn is kept";
+
+    // The device now draws the row's picture otherwise (a scaled copy of it
+    // was made): every quad of it is drawn again, the others are not.
+    device.restyled = &texture;
+    device.revision = 1;
+    drawRow(91);
+    EXPECT_EQ(device.quads, 20);
+    EXPECT_EQ(filter.PresentedInPart(), 2u);
+    drawRow(91);
+    EXPECT_EQ(device.quads, 20) << "nothing changed since";
+
+    filter.Invalidate();
+    drawRow(91);
+    EXPECT_EQ(device.quads, 30) << "an exposed window is drawn whole";
+    EXPECT_EQ(filter.PresentedInPart(), 2u);
 }
 
 TEST_F(RedrawFilterTest, ASavedPictureHoldsTheFrameDrawnSinceTheClear) {

@@ -39,6 +39,7 @@ public:
         quads.push_back({texture, src, unitToScreen, tint});
     }
     void SetClip(std::optional<Rect>) override {}
+    void ClearArea(Color, const Rect&) override {}
     void Present() override {}
     void SavePng(const std::filesystem::path&) override {}
 
