@@ -108,12 +108,14 @@ WindowSession::~WindowSession() {
     if (scene_) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
         if (seconds > 0 && screen_) {
-            char line[192];
+            char line[224];
             std::snprintf(line, sizeof line,
-                          "[GameApp] %llu frames in %.1f s: %.1f a second (target %d); %llu drawn, %llu unchanged",
+                          "[GameApp] %llu frames in %.1f s: %.1f a second (target %d); %llu drawn (%llu of them in "
+                          "part), %llu unchanged",
                           static_cast<unsigned long long>(scene_->Frame()), seconds,
                           static_cast<double>(scene_->Frame()) / seconds, engine::Screen::TargetFrameRate(),
                           static_cast<unsigned long long>(screen_->Presented()),
+                          static_cast<unsigned long long>(screen_->PresentedInPart()),
                           static_cast<unsigned long long>(screen_->Skipped()));
             engine::log::Debug(line);
         }

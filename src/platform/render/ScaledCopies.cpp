@@ -57,6 +57,23 @@ bool ScaledCopies::Has(SDL_Texture* texture, const SDL_Rect& src, int w, int h) 
 }
 
 sdl::TexturePtr ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const {
+    if (const sdl::LockedPixels from(texture); from) {
+        // Sampled by the software loops as they sample a picture drawn scaled,
+        // pixel for pixel, so a picture looks the same before and after its
+        // copy; streaming, so the loops can read the copy too.
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        const ArgbPixels to{pixels.data(), w, h, w * 4};
+        DrawAffine(from.Pixels(), {src.x, src.y, src.w, src.h},
+                   Affine2D{static_cast<float>(w), 0, 0, static_cast<float>(h), 0, 0}, kNoTint, BlitOp::Copy, to,
+                   {0, 0, w, h});
+        sdl::TexturePtr copy(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+        if (!copy || SDL_UpdateTexture(copy.get(), nullptr, pixels.data(), w * 4) != 0) return nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &blend);
+        SDL_SetTextureBlendMode(copy.get(), blend);
+        return copy;
+    }
     // The software renderer's own format: drawing the copy then needs no conversion.
     sdl::TexturePtr copy(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!copy) return nullptr;

@@ -30,4 +30,21 @@ VideoSubsystem::~VideoSubsystem() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+LockedPixels::LockedPixels(SDL_Texture* texture) {
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (!texture || SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    texture_ = texture;
+    pixels_ = {static_cast<std::uint32_t*>(pixels), w, h, pitch};
+}
+
+LockedPixels::~LockedPixels() {
+    if (texture_) SDL_UnlockTexture(texture_);
+}
+
 }  // namespace engine::sdl

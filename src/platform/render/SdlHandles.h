@@ -3,6 +3,8 @@
 // place, the deleter below; everything else holds these handles.
 #include <memory>
 
+#include "platform/render/SoftwareBlit.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,6 +33,23 @@ public:
     ~VideoSubsystem();
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+};
+
+// The pixels of a streaming ARGB8888 texture, locked while this lives; empty
+// for no texture or any other kind. Only for SDL's software renderer, whose
+// lock hands out the texture's own pixels, so that they can be read.
+class LockedPixels {
+public:
+    explicit LockedPixels(SDL_Texture* texture);
+    ~LockedPixels();
+    LockedPixels(const LockedPixels&) = delete;
+    LockedPixels& operator=(const LockedPixels&) = delete;
+    explicit operator bool() const noexcept { return pixels_.pixels != nullptr; }
+    const ArgbPixels& Pixels() const noexcept { return pixels_; }
+
+private:
+    SDL_Texture* texture_ = nullptr;
+    ArgbPixels pixels_;
 };
 
 }  // namespace engine::sdl

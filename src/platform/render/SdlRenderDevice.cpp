@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/app/Screen.h"
+#include "platform/render/SoftwareBlit.h"
 #include "platform/render/ScaledCopies.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/util/Log.h"
@@ -352,8 +353,20 @@ void SdlRenderDevice::SyncScreenSize() const {
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::MakeTexture(SDL_Surface& pixels, std::string name) {
-    // Lets SDL pick the renderer's preferred format, so copies need no conversion.
-    sdl::TexturePtr texture(SDL_CreateTextureFromSurface(renderer_.get(), &pixels));
+    sdl::TexturePtr texture;
+    if (software_) {
+        // The software renderer's own format, so blits need no conversion;
+        // streaming, so the turned-picture path can read the pixels.
+        const sdl::SurfacePtr argb(SDL_ConvertSurfaceFormat(&pixels, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (argb) {
+            texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                            pixels.w, pixels.h));
+            if (texture && SDL_UpdateTexture(texture.get(), nullptr, argb->pixels, argb->pitch) != 0) texture.reset();
+        }
+    } else {
+        // Lets SDL pick the renderer's preferred format, so copies need no conversion.
+        texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), &pixels));
+    }
     if (!texture) throw RenderError("cannot make texture '" + name + "': " + SdlReason());
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
@@ -406,6 +419,9 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
 
     const Placement placed = Place(m);
     if (!placed.drawable) return;
+    if (native && !uniform && software_ &&
+        DrawInSoftware(native, source, m, tint, blend, blend == BlendMode::Alpha && colour.a == 255 && opaque))
+        return;
     if (placed.rigid) {
         const float angle = placed.angle;
         const int flip = placed.flip;
@@ -481,10 +497,11 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
 }
 
 bool SdlRenderDevice::ClipsExactly(const Texture* texture, const Rect& src, const Affine2D& m) const {
-    // A GPU samples each pixel where it lies; a turned picture is turned
-    // whole before it is clipped; a flat colour is only filled; an unscaled
-    // picture, or one drawn from its copy at its size, is cut in whole pixels.
-    if (!software_) return true;
+    // A GPU samples each pixel where it lies, and so do the software loops;
+    // with SDL's blitters, a turned picture is turned whole before it is
+    // clipped, a flat colour is only filled, and an unscaled picture, or one
+    // drawn from its copy at its size, is cut in whole pixels.
+    if (!software_ || SoftwareOutput()) return true;
     const Placement at = Place(m);
     if (!at.rigid || at.angle != 0 || at.flip != SDL_FLIP_NONE) return true;
     const auto key = ScaledCopyKey(this, texture, src, m);
@@ -501,7 +518,62 @@ std::uint64_t SdlRenderDevice::DrawingRevision(const Texture* texture) const {
     return scaled_ && t ? scaled_->ChangedAt(t->Native()) : 0;
 }
 
+SDL_Surface* SdlRenderDevice::SoftwareOutput() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_.get()) != nullptr) return nullptr;
+    SDL_Surface* out = window_ ? SDL_GetWindowSurface(window_.get()) : surface_.get();
+    if (!out || !out->format ||
+        (out->format->format != SDL_PIXELFORMAT_ARGB8888 && out->format->format != SDL_PIXELFORMAT_RGB888))
+        return nullptr;
+    return out;
+}
+
+bool SdlRenderDevice::DrawInSoftware(SDL_Texture* native, const Rect& source, const Affine2D& m, Color tint,
+                                     BlendMode blend, bool copyOnly) {
+    SDL_Surface* out = SoftwareOutput();
+    if (!out) return false;
+    sdl::LockedPixels from(native);
+    if (!from) return false;
+    // What SDL has queued (fills, clears) lands first.
+    SDL_RenderFlush(renderer_.get());
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+    const ArgbPixels to{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
+    PixelBox clip{0, 0, out->w, out->h};
+    if (clip_) {
+        const SDL_Rect k = PixelRect(*clip_);
+        clip = {k.x, k.y, k.w, k.h};
+    }
+    const SDL_Color c = ToSdl(tint);
+    const std::uint32_t argb = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    const BlitOp op = copyOnly ? BlitOp::Copy : blend == BlendMode::Additive ? BlitOp::Additive : BlitOp::Alpha;
+    const SDL_Rect s = PixelRect(source);
+    const PixelBox box{s.x, s.y, s.w, s.h};
+    const Placement placed = Place(m);
+    if (placed.rigid && placed.angle == 0 && placed.flip == SDL_FLIP_NONE) {
+        const int x = static_cast<int>(placed.dst.x), y = static_cast<int>(placed.dst.y);
+        const int w = static_cast<int>(placed.dst.w), h = static_cast<int>(placed.dst.h);
+        if (s.w == w && s.h == h) {
+            Blit(from.Pixels(), box, x, y, argb, op, to, clip);
+        } else {
+            // A steady size is drawn from a copy made at that size, which
+            // holds the very samples the scaled drawing takes.
+            SDL_Texture* copy = scaled_ ? scaled_->Find(native, s, w, h) : nullptr;
+            const sdl::LockedPixels scaled(copy);
+            if (scaled)
+                Blit(scaled.Pixels(), {0, 0, w, h}, x, y, argb, op, to, clip);
+            else
+                DrawAffine(from.Pixels(), box, Affine2D{static_cast<float>(w), 0, 0, static_cast<float>(h),
+                                                        static_cast<float>(x), static_cast<float>(y)},
+                           argb, op, to, clip);
+        }
+    } else {
+        DrawAffine(from.Pixels(), box, m, argb, op, to, clip);
+    }
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    return true;
+}
+
 void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
+    clip_ = clip;
     if (!clip) {
         SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return;

@@ -96,6 +96,13 @@ public:
 
 private:
     std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string name);
+    // Software only: the surface the renderer draws on, when the software
+    // loops can draw on it too (32-bit RGB, no render target); else none.
+    SDL_Surface* SoftwareOutput() const;
+    // A picture drawn by the software loops; false when they cannot draw it
+    // (SDL draws it then).
+    bool DrawInSoftware(SDL_Texture* native, const Rect& source, const Affine2D& m, Color tint, BlendMode blend,
+                        bool copyOnly);
 
     // Declared in release order, reversed: the renderer goes before what it draws on.
     std::unique_ptr<sdl::VideoSubsystem> video_;
@@ -108,6 +115,7 @@ private:
     // After the renderer, so its copies go first.
     std::shared_ptr<ScaledCopies> scaled_;
     long long copyBudgetScreens_ = 2;
+    std::optional<Rect> clip_;
     WindowState windowed_;
 };
 
