@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/content/Registry.h"
 #include "services/GameUtils.h"
 
 namespace gemfall {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/timeline/Director.h"
 #include "platform/timeline/TimelineAsset.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/input/Keys.h"
 #include "platform/time/Time.h"

@@ -6,7 +6,7 @@
 // a still picture from resting.
 #include <string>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

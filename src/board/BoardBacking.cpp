@@ -4,6 +4,7 @@
 
 #include "board/Game.h"
 #include "board/InGameHud.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Time.h"

@@ -3,7 +3,7 @@
 // than it on every side, following the board root where the board is laid.
 // It fades in while the HUD is up (play) and out without it (the menu), so
 // it stays put between levels while the board empties and fills again.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

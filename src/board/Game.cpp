@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/Registry.h"
 #include "stage/MainCam.h"
 #include "board/GameHint.h"
 #include "board/GameScore.h"

@@ -11,6 +11,7 @@
 #include "board/Game.h"
 #include "platform/async/Error.h"
 #include "platform/content/PrefabLoader.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "services/GameUtils.h"

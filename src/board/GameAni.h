@@ -8,7 +8,7 @@
 #include "board/BubbleSlot.h"
 #include "common/Types.h"
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 #include "services/StdCallback.h"
 

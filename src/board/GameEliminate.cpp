@@ -12,6 +12,7 @@
 #include "board/InGameHud.h"
 #include "common/Saturating.h"
 #include "piece/Bubble.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/util/Log.h"

@@ -8,7 +8,7 @@
 
 #include "board/BubbleSlot.h"
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 
 namespace gemfall {

@@ -7,6 +7,7 @@
 #include "board/Game.h"
 #include "piece/Bubble.h"
 #include "platform/content/PrefabLoader.h"
+#include "platform/content/Registry.h"
 #include "platform/time/Time.h"
 #include "platform/util/Log.h"
 #include "platform/util/Random.h"

@@ -14,6 +14,7 @@
 #include "board/InGameHud.h"
 #include "piece/Bubble.h"
 #include "platform/content/Instantiate.h"
+#include "platform/content/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"

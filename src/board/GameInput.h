@@ -10,7 +10,7 @@
 #include "board/BubbleSlot.h"
 #include "common/Types.h"
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Math.h"
 #include "platform/core/SingleInstance.h"
 

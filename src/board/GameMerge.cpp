@@ -6,6 +6,7 @@
 
 #include "board/Game.h"
 #include "piece/Bubble.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"

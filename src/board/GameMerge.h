@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 
 namespace gemfall {

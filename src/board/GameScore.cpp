@@ -7,6 +7,7 @@
 #include "board/InGameHud.h"
 #include "common/Saturating.h"
 #include "piece/Bubble.h"
+#include "platform/content/Registry.h"
 #include "services/UserData.h"
 
 namespace gemfall {

@@ -3,6 +3,7 @@
 #include "board/Game.h"
 #include "board/GameInput.h"
 #include "piece/Bubble.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"

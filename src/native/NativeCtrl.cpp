@@ -9,6 +9,7 @@
 
 #include "native/Advert.h"
 #include "native/desktop/DesktopNative.h"
+#include "platform/content/Registry.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/storage/DataDir.h"
 #include "platform/util/Log.h"

@@ -15,7 +15,7 @@
 #include "native/NativeArg.h"
 #include "native/NativeBackend.h"
 #include "native/desktop/NativeSettings.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 #include "services/StdCallback.h"
 

@@ -7,6 +7,7 @@
 #include "piece/EffectFrag.h"
 #include "piece/PieceHolder.h"
 #include "piece/PieceScoring.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/render/SpriteRenderer.h"

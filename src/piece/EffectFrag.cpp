@@ -5,6 +5,7 @@
 #include "piece/FragSpr.h"
 #include "platform/async/Error.h"
 #include "platform/content/Instantiate.h"
+#include "platform/content/Registry.h"
 #include "platform/util/Random.h"
 #include "services/GameUtils.h"
 

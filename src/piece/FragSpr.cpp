@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/async/Error.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/render/SpriteRenderer.h"

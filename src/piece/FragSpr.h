@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/Types.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/render/Sprite.h"
 

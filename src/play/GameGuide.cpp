@@ -13,6 +13,7 @@
 #include "native/NativeCtrl.h"
 #include "piece/Bubble.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/util/Json.h"

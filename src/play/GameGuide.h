@@ -15,7 +15,7 @@
 #include "board/GuideReport.h"
 #include "common/Types.h"
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/util/Random.h"
 

@@ -11,6 +11,7 @@
 #include "board/GameMerge.h"
 #include "board/GuideReport.h"
 #include "piece/Bubble.h"
+#include "platform/content/Registry.h"
 #include "platform/util/Random.h"
 #include "play/ColorPicker.h"
 #include "play/ItemHud.h"

@@ -11,7 +11,7 @@
 #include "board/ItemTaps.h"
 #include "common/Types.h"
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 
 namespace gemfall {

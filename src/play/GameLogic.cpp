@@ -14,6 +14,7 @@
 #include "native/Advert.h"
 #include "native/NativeCtrl.h"
 #include "platform/async/Error.h"
+#include "platform/content/Registry.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
 #include "play/AwardCount.h"

@@ -10,7 +10,7 @@
 // component's memory alive while it waits, and finds its siblings afresh
 // after each wait. Stages are not guarded against being started twice.
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 #include "play/AwardCount.h"
 

@@ -8,6 +8,7 @@
 #include "platform/async/Error.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/util/Log.h"
 #include "services/GameUtils.h"

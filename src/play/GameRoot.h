@@ -6,7 +6,7 @@
 // error and reported on the event bus; the others still run.
 #include <memory>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "anim/AniComponent.h"
+#include "platform/content/Registry.h"
 #include "stage/MainCam.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"

@@ -3,7 +3,7 @@
 // first frame so they cover the camera's view on any screen shape (never
 // scaled down), and the clips that move between them, played by the
 // AniComponent on the same node.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
 #include "services/StdCallback.h"

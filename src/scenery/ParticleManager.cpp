@@ -1,5 +1,7 @@
 #include "scenery/ParticleManager.h"
 
+#include "platform/content/Registry.h"
+
 namespace gemfall {
 
 void ParticleManager::Reflect(engine::TypeBuilder<ParticleManager>& t) {

@@ -4,7 +4,7 @@
 // carries the host so that the HUD's cues find it.
 #include <vector>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
 #include "services/SoundManager.h"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"

@@ -5,7 +5,7 @@
 // language. Follows eventLanguageChange from creation to destruction.
 #include <string>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/render/Sprite.h"
 #include "services/EventFunc.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/audio/Audio.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/util/Log.h"
 #include "services/UserData.h"

@@ -1,6 +1,7 @@
 #include "stage/AppPref.h"
 
 #include "platform/app/Screen.h"
+#include "platform/content/Registry.h"
 #include "platform/time/Time.h"
 
 namespace gemfall {

@@ -1,6 +1,6 @@
 #pragma once
 // The app's default frame rate and its time scale, applied on the first frame.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace gemfall {

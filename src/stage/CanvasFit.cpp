@@ -1,5 +1,6 @@
 #include "stage/CanvasFit.h"
 
+#include "platform/content/Registry.h"
 #include "stage/MainCam.h"
 #include "platform/app/Screen.h"
 #include "platform/ui/CanvasScaler.h"

@@ -2,7 +2,7 @@
 // Makes the canvas scaler follow the same split as the camera: match the
 // height on screens wider than 9:16, the width otherwise. On waking, so the
 // menu that opens on the first frame is sized to the fitted canvas.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace gemfall {

@@ -2,6 +2,7 @@
 
 #include "native/NativeCtrl.h"
 #include "platform/app/Screen.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/TweenManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // App set-up on the first frame: the tweening library, single touch, and the
 // portrait-only orientation rules.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace gemfall {

@@ -1,6 +1,7 @@
 #include "stage/MainCam.h"
 
 #include "platform/app/Screen.h"
+#include "platform/content/Registry.h"
 #include "platform/render/Camera.h"
 
 namespace gemfall {

@@ -2,7 +2,7 @@
 // Sizes the orthographic camera from the design resolution so one portrait
 // layout fits every screen: wider than 9:16 keeps the design height, 9:16 or
 // narrower keeps the design width.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

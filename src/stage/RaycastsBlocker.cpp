@@ -1,5 +1,6 @@
 #include "stage/RaycastsBlocker.h"
 
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Stretches its rectangle to the nearest enclosing canvas on the first frame,
 // so a panel's backdrop swallows every touch on any screen shape.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace gemfall {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "stage/RectSizeFitListener.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace gemfall {

@@ -1,5 +1,6 @@
 #include "stage/RectSizeFitListener.h"
 
+#include "platform/content/Registry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gemfall {

@@ -1,6 +1,6 @@
 #pragma once
 // Follows an emitter's rectangle size, per axis, plus a margin.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 
 #include "board/Game.h"
 #include "board/GameInput.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/ui/ButtonBinding.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"

@@ -1,5 +1,6 @@
 #include "ui/ErrorReceiver.h"
 
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "services/Events.h"
 #include "services/GameUtils.h"

@@ -4,7 +4,7 @@
 // (Its file is not named after it, so as not to shadow the engine's Error.)
 #include <string>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "services/EventFunc.h"
 

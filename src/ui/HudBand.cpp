@@ -5,6 +5,7 @@
 
 #include "board/Game.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"

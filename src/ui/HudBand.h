@@ -5,7 +5,7 @@
 // the score bar. On a 9:16 screen the band is short; on a tall phone it grows,
 // and the block spreads a little and sits in its middle instead of leaving
 // empty sky above the board.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

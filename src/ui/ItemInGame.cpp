@@ -7,6 +7,7 @@
 #include "board/GuideReport.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/timeline/WrapMode.h"
 #include "play/GameItem.h"
 #include "services/Events.h"

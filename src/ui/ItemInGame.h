@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/Types.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "services/EventFunc.h"

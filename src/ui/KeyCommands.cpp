@@ -1,5 +1,6 @@
 #include "ui/KeyCommands.h"
 
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/input/Keys.h"
 #include "platform/ui/Button.h"

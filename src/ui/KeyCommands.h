@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/Types.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "ui/FocusRing.h"
 

@@ -1,5 +1,6 @@
 #include "ui/SlicedImage.h"
 
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Image.h"
 

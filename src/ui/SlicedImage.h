@@ -1,7 +1,7 @@
 #pragma once
 // Nine-slices the node's Image when it awakes. A prefab cannot set Image's
 // own "type" field: that key names the component.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace gemfall {

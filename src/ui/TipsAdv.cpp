@@ -1,6 +1,7 @@
 #include "ui/TipsAdv.h"
 
 #include "common/Types.h"
+#include "platform/content/Registry.h"
 #include "ui/TipsLifetime.h"
 
 namespace gemfall {

@@ -1,5 +1,7 @@
 #include "ui/TipsBase.h"
 
+#include "platform/content/Registry.h"
+
 namespace gemfall {
 
 void TipsBase::Reflect(engine::TypeBuilder<TipsBase>&) {}

@@ -4,7 +4,7 @@
 #include <any>
 #include <vector>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace gemfall {

@@ -2,6 +2,7 @@
 
 #include "common/Types.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/content/Instantiate.h"
 #include "ui/TipsLifetime.h"

@@ -5,6 +5,7 @@
 
 #include "platform/async/Error.h"
 #include "platform/content/Instantiate.h"
+#include "platform/content/Registry.h"
 #include "ui/TipsBase.h"
 
 namespace gemfall {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/Types.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
 #include "ui/TemplateEntryCodec.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/content/Registry.h"
 #include "platform/core/Object.h"
 #include "services/GameUtils.h"
 

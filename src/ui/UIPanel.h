@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/async/Task.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/ui/DrawGate.h"
 #include "services/StdCallback.h"

@@ -5,6 +5,7 @@
 
 #include "anim/AniComponent.h"
 #include "native/Advert.h"
+#include "platform/content/Registry.h"
 #include "ui/RewardedOutcome.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"

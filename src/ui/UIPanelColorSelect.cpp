@@ -6,6 +6,7 @@
 #include "anim/AniComponent.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/RectTransform.h"

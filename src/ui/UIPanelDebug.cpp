@@ -1,5 +1,6 @@
 #include "ui/UIPanelDebug.h"
 
+#include "platform/content/Registry.h"
 #include "services/SoundManager.h"
 
 namespace gemfall {

@@ -6,6 +6,7 @@
 #include "board/GameScore.h"
 #include "common/Saturating.h"
 #include "native/Advert.h"
+#include "platform/content/Registry.h"
 #include "ui/RewardedOutcome.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"

@@ -10,6 +10,7 @@
 #include "board/GameScore.h"
 #include "common/Saturating.h"
 #include "platform/content/Instantiate.h"
+#include "platform/content/Registry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"

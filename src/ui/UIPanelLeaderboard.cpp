@@ -9,6 +9,7 @@
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Instantiate.h"
+#include "platform/content/Registry.h"
 #include "platform/input/Keys.h"
 #include "platform/storage/DataDir.h"
 #include "platform/time/Calendar.h"

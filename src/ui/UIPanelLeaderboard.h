@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "native/desktop/LocalLeaderboard.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Text.h"
 #include "ui/UIPanel.h"

@@ -6,6 +6,7 @@
 #include "native/Advert.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/render/SpriteCodec.h"
 #include "play/GameLogic.h"
 #include "services/JsonUtil.h"

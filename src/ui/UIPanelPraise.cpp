@@ -3,6 +3,7 @@
 #include "anim/AniComponent.h"
 #include "native/NativeCtrl.h"
 #include "platform/async/Task.h"
+#include "platform/content/Registry.h"
 #include "services/RatingPromptSignal.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIRoot.h"

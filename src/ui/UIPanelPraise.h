@@ -2,7 +2,7 @@
 // The game's own rating prompt, opened by the main menu when the native side
 // asks for it: rate (five stars reported back) or later. It tells the one who
 // asked that it has opened, and stores nothing itself.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/SingleInstance.h"
 #include "ui/UIPanel.h"
 

@@ -7,6 +7,7 @@
 #include "native/NativeCtrl.h"
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/RewardedOutcome.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/Text.h"

@@ -15,6 +15,7 @@
 #include "board/GameLevelInfo.h"
 #include "board/GameScore.h"
 #include "native/NativeTestSupport.h"
+#include "platform/content/Registry.h"
 #include "support/ScratchEnvironment.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/Screen.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasRenderer.h"

@@ -1,6 +1,7 @@
 #include "MenuTestSupport.h"
 
 #include "native/Advert.h"
+#include "platform/content/Registry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 

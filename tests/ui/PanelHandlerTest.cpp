@@ -10,6 +10,7 @@
 
 #include "ErrorAlertCapture.h"
 #include "platform/async/Task.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "support/LogCapture.h"

@@ -9,6 +9,7 @@
 #include "platform/async/Error.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "ui/TipsBase.h"
 #include "ui/TipsRoot.h"

@@ -11,6 +11,7 @@
 
 #include "MenuTestSupport.h"
 #include "native/Advert.h"
+#include "platform/content/Registry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/util/Random.h"

@@ -15,6 +15,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/MainSceneFixture.h"
 #include "board/GameScore.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/CanvasRenderer.h"

@@ -11,6 +11,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/RectTransform.h"

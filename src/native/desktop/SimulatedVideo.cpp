@@ -7,6 +7,7 @@
 #include "native/Advert.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/async/Error.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/ui/RectTransform.h"

@@ -4,6 +4,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClipCodec.h"
+#include "platform/content/Registry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // others then read as stopped); PlayOneShot overlaps effects on the effect
 // channels. Destroying the source stops what it plays.
 #include "platform/audio/AudioClip.h"
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace engine {

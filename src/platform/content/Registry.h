@@ -4,8 +4,8 @@
 // setters from JSON, copying for template copies) and named methods (button
 // handlers, timeline events, the task adapter's table).
 //
-// A component type declares GEMFALL_COMPONENT(Type, Base) in its class and
-// registers once, from its .cpp file:
+// A component type declares GEMFALL_COMPONENT(Type, Base) in its class
+// (platform/content/ComponentType.h) and registers once, from its .cpp file:
 //
 //   void Game::Reflect(engine::TypeBuilder<Game>& t) {
 //       t.Field("xCount", &Game::xCount).Method("GenBubbles", &Game::GenBubbles);
@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/TypeInfo.h"
@@ -37,10 +38,6 @@ namespace engine {
 // number to another number or enumeration, or a C string to std::string.
 template <class P>
 P ArgCast(std::any& a, size_t index);
-
-// JSON codec of a field type; specialised in FieldCodec.h for engine types.
-template <class T, class Enable = void>
-struct FieldCodec;
 
 template <class T>
 class TypeBuilder {
@@ -94,24 +91,10 @@ const TypeInfo* RegisterType(const char* name) {
 }
 }  // namespace detail
 
-// The registered type of T (a class that uses GEMFALL_COMPONENT).
-template <class T>
-const TypeInfo* TypeOf() {
-    return T::StaticType();
-}
-
 // Makes a registered component by type name and attaches it to `node`.
 Ref<Component> AddComponentByName(const Ref<Node>& node, std::string_view typeName);
 
 }  // namespace engine
-
-// In the class body: declares the type's registration hooks.
-//   class Game : public engine::Component { GEMFALL_COMPONENT(Game, engine::Component) ... };
-#define GEMFALL_COMPONENT(T, BASE)                      \
-public:                                                 \
-    using BaseType = BASE;                              \
-    static const ::engine::TypeInfo* StaticType();      \
-    static void Reflect(::engine::TypeBuilder<T>& t);
 
 // In the .cpp, inside the class's namespace: registers the type under its
 // class name at start-up (bases first, on demand).

@@ -5,6 +5,7 @@
 
 #include "platform/app/Screen.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 // Screen points are output pixels from the top left, y down, for an output of
 // Screen's size unless one is given. Viewport points run 0..1 across the view
 // from its bottom left. World points come back with z = 0.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderDevice.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/render/SpriteRenderer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Base of what the world renderer draws. Drawings go in ascending
 // sortingOrder, ties in the scene's depth-first order.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderDevice.h"

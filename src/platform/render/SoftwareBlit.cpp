@@ -116,6 +116,20 @@ void Row(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t tint
     for (; i < n; ++i) Put(tinted ? Tinted(src[i], tint) : src[i], dst[i], op);
 }
 
+// The bilinear sample of four texels, f of the way across (fx) and down
+// (fy) in 256ths, tinted and put into `d`.
+inline void Sample(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t fx,
+                   std::uint32_t fy, bool tinted, std::uint32_t tint, BlitOp op, std::uint32_t& out) {
+    // Four clear corners make a clear pixel: most of a glow's box.
+    if (((a | b | c | d) >> 24) == 0) {
+        if (op == BlitOp::Copy) out = 0;
+        return;
+    }
+    std::uint32_t s = Mix(Mix(a, b, fx), Mix(c, d, fx), fy);
+    if (tinted) s = Tinted(s, tint);
+    Put(s, out, op);
+}
+
 template <typename T>
 T* RowOf(const ArgbPixels& p, int y) {
     return reinterpret_cast<T*>(reinterpret_cast<std::uint8_t*>(p.pixels) + static_cast<std::ptrdiff_t>(y) * p.pitch);
@@ -197,22 +211,27 @@ void DrawAffine(const ArgbPixels& source, PixelBox src, const Affine2D& m, std::
         auto sv = static_cast<std::int64_t>(std::llround(((v0 + ib * left) * src.h + src.y - 0.5) * 65536.0)) +
                   (from - origin) * dv;
         std::uint32_t* out = RowOf<std::uint32_t>(target, y);
+        if (dv == 0) {
+            // Upright (scaled or mirrored): one pair of source rows for the whole row.
+            const int ty = static_cast<int>(sv >> 16);
+            const auto fy = static_cast<std::uint32_t>((sv >> 8) & 0xff);
+            const auto* rowA = RowOf<const std::uint32_t>(source, std::clamp(ty, src.y, maxY));
+            const auto* rowB = RowOf<const std::uint32_t>(source, std::clamp(ty + 1, src.y, maxY));
+            for (int x = from; x < to; ++x, su += du) {
+                const int tx = static_cast<int>(su >> 16);
+                const int xa = std::clamp(tx, src.x, maxX), xb = std::clamp(tx + 1, src.x, maxX);
+                Sample(rowA[xa], rowA[xb], rowB[xa], rowB[xb], static_cast<std::uint32_t>((su >> 8) & 0xff), fy,
+                       tinted, tint, op, out[x]);
+            }
+            continue;
+        }
         for (int x = from; x < to; ++x, su += du, sv += dv) {
             const int tx = static_cast<int>(su >> 16), ty = static_cast<int>(sv >> 16);
-            const auto fx = static_cast<std::uint32_t>((su >> 8) & 0xff),
-                       fy = static_cast<std::uint32_t>((sv >> 8) & 0xff);
             const int xa = std::clamp(tx, src.x, maxX), xb = std::clamp(tx + 1, src.x, maxX);
             const auto* rowA = RowOf<const std::uint32_t>(source, std::clamp(ty, src.y, maxY));
             const auto* rowB = RowOf<const std::uint32_t>(source, std::clamp(ty + 1, src.y, maxY));
-            const std::uint32_t a = rowA[xa], b = rowA[xb], cc = rowB[xa], d = rowB[xb];
-            // Four clear corners make a clear pixel: most of a glow's box.
-            if (((a | b | cc | d) >> 24) == 0) {
-                if (op == BlitOp::Copy) out[x] = 0;
-                continue;
-            }
-            std::uint32_t s = Mix(Mix(a, b, fx), Mix(cc, d, fx), fy);
-            if (tinted) s = Tinted(s, tint);
-            Put(s, out[x], op);
+            Sample(rowA[xa], rowA[xb], rowB[xa], rowB[xb], static_cast<std::uint32_t>((su >> 8) & 0xff),
+                   static_cast<std::uint32_t>((sv >> 8) & 0xff), tinted, tint, op, out[x]);
         }
     }
 }

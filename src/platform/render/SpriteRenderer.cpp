@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/render/MaterialCodec.h"
 #include "platform/render/NineSlice.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Keyframes of a component's opacity ("component": "SpriteRenderer", "Image",
 // "Text", "CanvasGroup"...: anything that is an AlphaTarget).
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/timeline/KeyframeCurve.h"
 #include "platform/timeline/TrackAsset.h"
 

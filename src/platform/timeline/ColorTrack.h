@@ -2,7 +2,7 @@
 // Keyframes of a component's colour ("component": "SpriteRenderer", "Image",
 // "Text"...: a sprite renderer or a canvas graphic). A key given as
 // [r, g, b] or "#RRGGBB" has alpha 1.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/timeline/KeyframeCurve.h"
 #include "platform/timeline/TrackAsset.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 
 namespace engine::timeline {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"

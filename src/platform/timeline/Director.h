@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/timeline/TimelineAsset.h"
 #include "platform/timeline/WrapMode.h"

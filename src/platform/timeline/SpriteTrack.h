@@ -4,7 +4,7 @@
 // Before the first key the first sprite shows.
 #include <vector>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/render/Sprite.h"
 #include "platform/timeline/TrackAsset.h"
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/util/Log.h"

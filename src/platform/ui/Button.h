@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/ui/ButtonBinding.h"
 #include "platform/ui/Graphic.h"

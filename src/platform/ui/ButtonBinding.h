@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include "platform/app/Screen.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/CanvasRenderer.h"

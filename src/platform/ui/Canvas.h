@@ -5,7 +5,7 @@
 // centre) at the origin. Interface elements below it are drawn after the
 // world, in tree order. A canvas under another canvas is an ordinary element
 // of the outer one.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderDevice.h"

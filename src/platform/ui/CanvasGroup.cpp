@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // Group settings for a subtree of the canvas: an opacity that multiplies the
 // alpha of everything below, and switches that make the buttons below
 // non-interactable or let pointer hits pass through the whole subtree.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/AlphaTarget.h"
 #include "platform/core/Component.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 
 namespace engine {
 

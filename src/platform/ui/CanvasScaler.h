@@ -3,7 +3,7 @@
 // that blends the width ratio and the height ratio to the reference
 // resolution in log space, so a 2x wider and 2x shorter screen at match 0.5
 // keeps the factor 1.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

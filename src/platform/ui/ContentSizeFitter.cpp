@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/ui/NamedEnum.h"
 #include "platform/ui/PreferredSizeSource.h"

@@ -4,7 +4,7 @@
 // layout's children, an image's sprite) along the axes asked for.
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 
 namespace engine {

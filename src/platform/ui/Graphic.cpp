@@ -1,6 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 
 namespace engine {
 

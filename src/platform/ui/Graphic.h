@@ -2,7 +2,7 @@
 // Base of what a canvas draws (Image, Text): a colour whose alpha fades it, a
 // flag for catching pointer hits, and the drawing itself. Needs a
 // RectTransform on its node; the canvas pass calls Draw in tree order.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/AlphaTarget.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

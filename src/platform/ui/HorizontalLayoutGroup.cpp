@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/core/Node.h"
 #include "platform/ui/RectTransform.h"
 

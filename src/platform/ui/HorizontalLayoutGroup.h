@@ -4,7 +4,7 @@
 // each child sit in the free space by childAlignment. Children are anchored
 // to the top-left corner and moved through their RectTransforms; their sizes
 // are left alone (a ContentSizeFitter on a child sizes it first).
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/ui/PreferredSizeSource.h"
 #include "platform/ui/RectPadding.h"

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/render/MaterialCodec.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/SpriteCodec.h"

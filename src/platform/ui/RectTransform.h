@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderDevice.h"

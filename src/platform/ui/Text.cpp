@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/TextRaster.h"

@@ -1,6 +1,7 @@
 #include "ui/widgets/Combo.h"
 
 #include "anim/AniComponent.h"
+#include "platform/content/Registry.h"
 #include "platform/render/SpriteCodec.h"
 #include "services/GameUtils.h"
 #include "services/Language.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "ui/widgets/BadgeEnd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"

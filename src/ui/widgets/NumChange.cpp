@@ -7,6 +7,7 @@
 #include "board/GameScore.h"
 #include "common/Saturating.h"
 #include "platform/async/Task.h"
+#include "platform/content/Registry.h"
 #include "platform/time/Time.h"
 
 namespace gemfall {

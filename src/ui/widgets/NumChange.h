@@ -4,7 +4,7 @@
 // restarts the timing from the value shown at that moment. The HUD's score
 // counter also reports each counted value to the score logic (IsGameScore),
 // which starts the level-passed banner.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"

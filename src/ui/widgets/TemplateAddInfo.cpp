@@ -4,6 +4,7 @@
 
 #include "anim/AniComponent.h"
 #include "board/GameScore.h"
+#include "platform/content/Registry.h"
 #include "services/GameUtils.h"
 #include "ui/widgets/NumChange.h"
 

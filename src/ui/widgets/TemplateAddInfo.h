@@ -4,7 +4,7 @@
 // shown on an extra line. The badge hands itself to whoever made it when its
 // clip ends.
 
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "ui/widgets/BadgeEnd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/content/Registry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gemfall {

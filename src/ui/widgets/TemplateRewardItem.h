@@ -1,7 +1,7 @@
 #pragma once
 // One row of the reward popup: an item icon and its count ("x3"); the row
 // sizes itself to the icon frame and the text.
-#include "platform/content/Registry.h"
+#include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"

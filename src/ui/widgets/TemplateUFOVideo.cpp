@@ -7,6 +7,7 @@
 
 #include "platform/async/Task.h"
 #include "platform/content/Instantiate.h"
+#include "platform/content/Registry.h"
 #include "platform/render/SpriteCodec.h"
 #include "platform/time/Time.h"
 #include "platform/ui/RectTransform.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "platform/content/Registry.h"
 #include "platform/ui/UiTestSupport.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PrefabLoader.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/UiTestSupport.h"
+#include "platform/content/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SdlRenderDevice.h"
 #include "platform/render/SpriteRenderer.h"
