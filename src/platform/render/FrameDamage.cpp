@@ -1,9 +1,9 @@
 #include "platform/render/FrameDamage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -30,14 +30,21 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
+// A float's bits (std::bit_cast, which the browser build's library lacks).
+std::uint64_t Bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 std::uint64_t HashOf(const DrawCommand& q, const std::optional<Rect>& clip) {
     auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(q.texture));
     for (const float f : {q.src.x, q.src.y, q.src.w, q.src.h, q.map.a, q.map.b, q.map.c, q.map.d, q.map.tx, q.map.ty,
                           q.color.r, q.color.g, q.color.b, q.color.a})
-        h = Mix(h, std::bit_cast<std::uint32_t>(f));
+        h = Mix(h, Bits(f));
     h = Mix(h, static_cast<std::uint64_t>(q.blend));
     if (!clip) return Mix(h, 0xc1);
-    for (const float f : {clip->x, clip->y, clip->w, clip->h}) h = Mix(h, std::bit_cast<std::uint32_t>(f));
+    for (const float f : {clip->x, clip->y, clip->w, clip->h}) h = Mix(h, Bits(f));
     return h;
 }
 
