@@ -53,8 +53,26 @@ void RedrawFilter::SetClip(std::optional<Rect> clip) {
     frame_.push_back(cmd);
 }
 
+std::size_t RedrawFilter::FirstVisible(const std::vector<Command>& frame, const Rect& area) const {
+    // The last quad drawn with no clip that paints over all of the area
+    // hides everything before it there; the clip it is drawn under is none.
+    std::size_t first = 0;
+    bool clipped = false;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const Command& cmd = frame[i];
+        if (cmd.kind == Command::Kind::Clip) clipped = cmd.clip.has_value();
+        if (cmd.kind != Command::Kind::Quad || clipped) continue;
+        const auto over = target_.PaintsOver(cmd.texture, cmd.src, cmd.map, cmd.color, cmd.blend);
+        if (over && over->Intersect(area) == area) first = i;
+    }
+    return first;
+}
+
 void RedrawFilter::Replay(const std::vector<Command>& frame) const {
-    for (const Command& cmd : frame) switch (cmd.kind) {
+    const SizeI out = target_.OutputSize();
+    const std::size_t first = FirstVisible(frame, {0, 0, static_cast<float>(out.w), static_cast<float>(out.h)});
+    if (first > 0) target_.SetClip(std::nullopt);
+    for (std::size_t i = first; i < frame.size(); ++i) switch (const Command& cmd = frame[i]; cmd.kind) {
             case Command::Kind::Clear:
                 target_.Clear(cmd.color);
                 break;
@@ -76,7 +94,7 @@ void RedrawFilter::ReplayInside(const std::vector<Command>& frame, const std::ve
         // picture costs SDL a whole rotation wherever it lands.
         Rect limit = area;
         target_.SetClip(limit);
-        for (const Command& cmd : frame) switch (cmd.kind) {
+        for (std::size_t i = FirstVisible(frame, area); i < frame.size(); ++i) switch (const Command& cmd = frame[i]; cmd.kind) {
                 case Command::Kind::Clear:
                     target_.ClearArea(cmd.color, area);
                     break;

@@ -59,6 +59,9 @@ public:
 private:
     using Command = DrawCommand;
     void Replay(const std::vector<Command>& frame) const;
+    // The first command that shows in `area`: the last quad that paints over
+    // all of it, or the start.
+    std::size_t FirstVisible(const std::vector<Command>& frame, const Rect& area) const;
     // Draws `frame` inside each of `areas` alone, over the picture shown.
     void ReplayInside(const std::vector<Command>& frame, const std::vector<Rect>& areas) const;
     // Grows the areas over each quad they cut that the device cannot draw

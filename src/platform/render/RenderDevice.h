@@ -86,6 +86,14 @@ public:
     virtual bool ClipsExactly(const Texture* /*texture*/, const Rect& /*src*/, const Affine2D& /*unitToScreen*/) const {
         return true;
     }
+    // The whole pixels the quad paints over, whatever was under them (an
+    // opaque picture, drawn upright and unfaded): what was drawn there before
+    // it need not be drawn. None when it blends with what is under it.
+    virtual std::optional<Rect> PaintsOver(const Texture* /*texture*/, const Rect& /*src*/,
+                                           const Affine2D& /*unitToScreen*/, Color /*tint*/,
+                                           BlendMode /*blend*/) const {
+        return std::nullopt;
+    }
     // Grows whenever some quad may come out in other pixels than before (a
     // picture's scaled copy was made or freed); for one texture, the
     // revision at which that last happened to it (0: never).

@@ -508,6 +508,16 @@ bool SdlRenderDevice::ClipsExactly(const Texture* texture, const Rect& src, cons
     return !key || (scaled_ && scaled_->Has(key->native, key->src, key->w, key->h));
 }
 
+std::optional<Rect> SdlRenderDevice::PaintsOver(const Texture* texture, const Rect&, const Affine2D& m, Color tint,
+                                                BlendMode blend) const {
+    const auto* t = dynamic_cast<const SdlTexture*>(texture);
+    if (!t || !t->BelongsTo(this) || !t->Opaque() || blend != BlendMode::Alpha || ToSdl(tint).a != 255)
+        return std::nullopt;
+    const Placement at = Place(m);
+    if (!at.rigid || at.angle != 0 || at.dst.w <= 0 || at.dst.h <= 0) return std::nullopt;
+    return Rect{at.dst.x, at.dst.y, at.dst.w, at.dst.h};
+}
+
 void SdlRenderDevice::KeepQuad(const Texture* texture, const Rect& src, const Affine2D& m) {
     if (!scaled_) return;
     if (const auto key = ScaledCopyKey(this, texture, src, m)) scaled_->Keep(key->native, key->src, key->w, key->h);

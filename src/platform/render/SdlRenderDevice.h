@@ -67,6 +67,8 @@ public:
     std::uint64_t DrawingRevision() const override;
     std::uint64_t DrawingRevision(const Texture* texture) const override;
     void KeepQuad(const Texture* texture, const Rect& src, const Affine2D& unitToScreen) override;
+    std::optional<Rect> PaintsOver(const Texture* texture, const Rect& src, const Affine2D& unitToScreen, Color tint,
+                                   BlendMode blend) const override;
     // False for a picture scaled as it is drawn (no copy at its size) by the software renderer.
     bool ClipsExactly(const Texture* texture, const Rect& src, const Affine2D& unitToScreen) const override;
     // On a window, call it before Present: the back buffer is undefined after.

@@ -15,10 +15,10 @@
 namespace engine {
 namespace {
 
-constexpr SizeI kOutput{160, 240};
+constexpr SizeI kCanvas{160, 240};
 
 // A soft disc, an opaque square and a half-transparent bar: blends of every kind.
-std::vector<std::vector<std::uint8_t>> Pictures() {
+std::vector<std::vector<std::uint8_t>> RedrawPictures() {
     std::vector<std::vector<std::uint8_t>> out(3);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -31,9 +31,9 @@ std::vector<std::vector<std::uint8_t>> Pictures() {
     for (int i = 0; i < 20 * 8; ++i) out[2].insert(out[2].end(), {200, 200, 255, 128});
     return out;
 }
-constexpr SizeI kSizes[] = {{16, 16}, {12, 12}, {20, 8}};
+constexpr SizeI kRedrawSizes[] = {{16, 16}, {12, 12}, {20, 8}};
 
-struct Sprite {
+struct RedrawSprite {
     int picture = 0;
     float x = 0, y = 0, angle = 0, scale = 1;
     Color tint;
@@ -42,13 +42,13 @@ struct Sprite {
     bool clipped = false;
 };
 
-void DrawFrame(RenderDevice& device, const std::vector<std::shared_ptr<Texture>>& textures,
-               const std::vector<Sprite>& sprites) {
+void DrawSprites(RenderDevice& device, const std::vector<std::shared_ptr<Texture>>& textures,
+                 const std::vector<RedrawSprite>& sprites) {
     device.Clear({0.1f, 0.15f, 0.3f, 1});
-    for (const Sprite& s : sprites) {
+    for (const RedrawSprite& s : sprites) {
         if (!s.shown) continue;
         if (s.clipped) device.SetClip(Rect{40, 60, 70, 90});
-        const SizeI size = kSizes[s.picture];
+        const SizeI size = kRedrawSizes[s.picture];
         const Affine2D at =
             Affine2D::FromTRS({s.x, s.y, 0}, s.angle, {s.scale, s.scale, 1}) *
             Affine2D{
@@ -62,20 +62,20 @@ void DrawFrame(RenderDevice& device, const std::vector<std::shared_ptr<Texture>>
 // Compares each frame drawn in part with the same frame drawn whole on the
 // same device, so both see the same scaled copies.
 void PlayAndCompare(long long copyBudgetScreens, std::uint64_t& inPart) {
-    auto device = SdlRenderDevice::Offscreen(kOutput);
+    auto device = SdlRenderDevice::Offscreen(kCanvas);
     ASSERT_TRUE(device->KeepsPresentedPicture());
     device->SetScaledCopyBudget(copyBudgetScreens);
     RedrawFilter filter(*device);
     std::vector<std::shared_ptr<Texture>> textures;
-    const auto pictures = Pictures();
+    const auto pictures = RedrawPictures();
     for (std::size_t i = 0; i < pictures.size(); ++i)
-        textures.push_back(filter.CreateTexture(kSizes[i], pictures[i].data()));
+        textures.push_back(filter.CreateTexture(kRedrawSizes[i], pictures[i].data()));
 
     std::mt19937 rng(20261226);
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    std::vector<Sprite> sprites(40);
+    std::vector<RedrawSprite> sprites(40);
     for (std::size_t i = 0; i < sprites.size(); ++i) {
-        Sprite& s = sprites[i];
+        RedrawSprite& s = sprites[i];
         s.picture = static_cast<int>(i % 3);
         s.x = std::round(uniform(0, 160));
         s.y = std::round(uniform(0, 240));
@@ -89,7 +89,7 @@ void PlayAndCompare(long long copyBudgetScreens, std::uint64_t& inPart) {
         // A few sprites change a frame, each in one way.
         const int changes = std::uniform_int_distribution<int>(0, 3)(rng);
         for (int c = 0; c < changes; ++c) {
-            Sprite& s = sprites[std::uniform_int_distribution<std::size_t>(0, sprites.size() - 1)(rng)];
+            RedrawSprite& s = sprites[std::uniform_int_distribution<std::size_t>(0, sprites.size() - 1)(rng)];
             switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
                 case 0:  // a step
                     s.x += std::round(uniform(-3, 3));
@@ -116,7 +116,7 @@ void PlayAndCompare(long long copyBudgetScreens, std::uint64_t& inPart) {
                     break;
             }
         }
-        DrawFrame(filter, textures, sprites);
+        DrawSprites(filter, textures, sprites);
         filter.Present();
         const PixelImage got = device->ReadPixels();
         const std::uint64_t revision = device->DrawingRevision();
@@ -130,7 +130,7 @@ void PlayAndCompare(long long copyBudgetScreens, std::uint64_t& inPart) {
             std::size_t at = 0;
             while (got.rgba[at] == want.rgba[at]) ++at;
             const std::size_t px = at / 4;
-            FAIL() << "frame " << frame << " differs first at (" << px % kOutput.w << ", " << px / kOutput.w << ")";
+            FAIL() << "frame " << frame << " differs first at (" << px % kCanvas.w << ", " << px / kCanvas.w << ")";
         }
     }
     EXPECT_GT(compared, 200);

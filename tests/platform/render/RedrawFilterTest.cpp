@@ -39,6 +39,10 @@ public:
     std::uint64_t DrawingRevision() const override { return revision; }
     std::uint64_t DrawingRevision(const Texture* t) const override { return t == restyled ? revision : 0; }
     void KeepQuad(const Texture*, const Rect&, const Affine2D&) override { ++kept; }
+    std::optional<Rect> PaintsOver(const Texture* t, const Rect&, const Affine2D& m, Color, BlendMode) const override {
+        if (t != opaque) return std::nullopt;
+        return Rect{m.tx, m.ty, m.a, m.d};
+    }
     void SavePng(const std::filesystem::path& file) override { saved.push_back(file.string()); }
 
     int clears = 0, areaClears = 0, quads = 0, clips = 0, presents = 0;
@@ -46,6 +50,7 @@ public:
     bool keeps = false;
     std::uint64_t revision = 0;
     const Texture* restyled = nullptr;  // the texture whose drawing changed at `revision`
+    const Texture* opaque = nullptr;    // a picture that paints over what is under it
     int kept = 0;
     std::vector<std::string> saved;
 };
@@ -167,6 +172,37 @@ TEST_F(RedrawFilterTest, OnADeviceThatKeepsItsPictureOnlyWhatChangedIsDrawn) {
     drawRow(91);
     EXPECT_EQ(device.quads, 30) << "an exposed window is drawn whole";
     EXPECT_EQ(filter.PresentedInPart(), 2u);
+}
+
+TEST_F(RedrawFilterTest, WhatAnOpaquePictureCoversWhollyIsNotDrawnUnderIt) {
+    FakeTexture cover;
+    device.opaque = &cover;
+    const struct {
+        const char* what;
+        Rect coverRect;
+        std::optional<Rect> clip;
+        int quads, clears;
+    } cases[] = {
+        {"the whole output", {0, 0, 100, 200}, std::nullopt, 2, 0},
+        {"more than the output", {-10, -10, 120, 220}, std::nullopt, 2, 0},
+        {"half of it", {0, 0, 100, 100}, std::nullopt, 3, 1},
+        {"all of it under a clip", {0, 0, 100, 200}, Rect{0, 0, 50, 50}, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.quads = device.clears = 0;
+        filter.Invalidate();
+        filter.Clear({0, 0, 0, 1});
+        filter.DrawQuad(&texture, {}, Affine2D{10, 0, 0, 10, 5, 5}, {1, 1, 1, 1}, BlendMode::Alpha);
+        filter.SetClip(c.clip);
+        filter.DrawQuad(&cover, {}, Affine2D{c.coverRect.w, 0, 0, c.coverRect.h, c.coverRect.x, c.coverRect.y},
+                        {1, 1, 1, 1}, BlendMode::Alpha);
+        filter.SetClip(std::nullopt);
+        filter.DrawQuad(&texture, {}, Affine2D{10, 0, 0, 10, 50, 50}, {1, 1, 1, 1}, BlendMode::Alpha);
+        filter.Present();
+        EXPECT_EQ(device.quads, c.quads);
+        EXPECT_EQ(device.clears, c.clears);
+    }
 }
 
 TEST_F(RedrawFilterTest, ASavedPictureHoldsTheFrameDrawnSinceTheClear) {

@@ -13,21 +13,21 @@
 namespace engine {
 namespace {
 
-constexpr std::uint32_t Argb(int a, int r, int g, int b) {
+constexpr std::uint32_t Pack(int a, int r, int g, int b) {
     return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
            (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
 
-int Channel(std::uint32_t p, int shift) {
+int ChannelOf(std::uint32_t p, int shift) {
     return static_cast<int>((p >> shift) & 0xffu);
 }
 
 // SDL's straight-alpha blends in exact arithmetic.
-std::uint32_t Expected(std::uint32_t src, std::uint32_t dst, std::uint32_t tint, BlitOp op) {
+std::uint32_t SdlBlend(std::uint32_t src, std::uint32_t dst, std::uint32_t tint, BlitOp op) {
     double s[4], d[4];
     for (int i = 0; i < 4; ++i) {
-        s[i] = Channel(src, 8 * i) * Channel(tint, 8 * i) / 255.0 / 255.0;
-        d[i] = Channel(dst, 8 * i) / 255.0;
+        s[i] = ChannelOf(src, 8 * i) * ChannelOf(tint, 8 * i) / 255.0 / 255.0;
+        d[i] = ChannelOf(dst, 8 * i) / 255.0;
     }
     const double a = s[3];
     double o[4];
@@ -41,13 +41,13 @@ std::uint32_t Expected(std::uint32_t src, std::uint32_t dst, std::uint32_t tint,
     return out;
 }
 
-bool Near(std::uint32_t got, std::uint32_t want, int levels) {
+bool WithinLevels(std::uint32_t got, std::uint32_t want, int levels) {
     for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(Channel(got, shift) - Channel(want, shift)) > levels) return false;
+        if (std::abs(ChannelOf(got, shift) - ChannelOf(want, shift)) > levels) return false;
     return true;
 }
 
-ArgbPixels View(std::vector<std::uint32_t>& px, int w, int h) {
+ArgbPixels ViewOf(std::vector<std::uint32_t>& px, int w, int h) {
     return {px.data(), w, h, w * 4};
 }
 
@@ -57,40 +57,40 @@ TEST(SoftwareBlitTest, EachBlendGivesSdlsResultInBlocksOfFourAndAlone) {
         std::uint32_t src, dst, tint;
         BlitOp op;
     } cases[] = {
-        {"opaque over", Argb(255, 200, 100, 50), Argb(255, 10, 20, 30), kNoTint, BlitOp::Alpha},
-        {"half over", Argb(128, 200, 100, 50), Argb(255, 10, 20, 30), kNoTint, BlitOp::Alpha},
-        {"clear over", Argb(0, 200, 100, 50), Argb(255, 10, 20, 30), kNoTint, BlitOp::Alpha},
-        {"over a clear target", Argb(100, 255, 0, 0), Argb(0, 0, 0, 0), kNoTint, BlitOp::Alpha},
-        {"faded", Argb(255, 200, 100, 50), Argb(255, 10, 20, 30), Argb(77, 255, 255, 255), BlitOp::Alpha},
-        {"tinted", Argb(200, 200, 100, 50), Argb(255, 10, 20, 30), Argb(255, 128, 0, 255), BlitOp::Alpha},
-        {"added", Argb(128, 200, 100, 50), Argb(255, 10, 20, 30), kNoTint, BlitOp::Additive},
-        {"added past white", Argb(255, 200, 200, 200), Argb(255, 100, 150, 250), kNoTint, BlitOp::Additive},
-        {"added and faded", Argb(255, 200, 200, 200), Argb(90, 100, 150, 250), Argb(128, 255, 255, 255),
+        {"opaque over", Pack(255, 200, 100, 50), Pack(255, 10, 20, 30), kNoTint, BlitOp::Alpha},
+        {"half over", Pack(128, 200, 100, 50), Pack(255, 10, 20, 30), kNoTint, BlitOp::Alpha},
+        {"clear over", Pack(0, 200, 100, 50), Pack(255, 10, 20, 30), kNoTint, BlitOp::Alpha},
+        {"over a clear target", Pack(100, 255, 0, 0), Pack(0, 0, 0, 0), kNoTint, BlitOp::Alpha},
+        {"faded", Pack(255, 200, 100, 50), Pack(255, 10, 20, 30), Pack(77, 255, 255, 255), BlitOp::Alpha},
+        {"tinted", Pack(200, 200, 100, 50), Pack(255, 10, 20, 30), Pack(255, 128, 0, 255), BlitOp::Alpha},
+        {"added", Pack(128, 200, 100, 50), Pack(255, 10, 20, 30), kNoTint, BlitOp::Additive},
+        {"added past white", Pack(255, 200, 200, 200), Pack(255, 100, 150, 250), kNoTint, BlitOp::Additive},
+        {"added and faded", Pack(255, 200, 200, 200), Pack(90, 100, 150, 250), Pack(128, 255, 255, 255),
          BlitOp::Additive},
-        {"copied", Argb(255, 1, 2, 3), Argb(255, 10, 20, 30), kNoTint, BlitOp::Copy},
-        {"copied tinted", Argb(255, 200, 100, 50), Argb(255, 10, 20, 30), Argb(255, 128, 128, 128), BlitOp::Copy},
+        {"copied", Pack(255, 1, 2, 3), Pack(255, 10, 20, 30), kNoTint, BlitOp::Copy},
+        {"copied tinted", Pack(255, 200, 100, 50), Pack(255, 10, 20, 30), Pack(255, 128, 128, 128), BlitOp::Copy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Seven pixels: one block of four, then three alone.
         std::vector<std::uint32_t> src(7, c.src), dst(7, c.dst);
-        Blit(View(src, 7, 1), {0, 0, 7, 1}, 0, 0, c.tint, c.op, View(dst, 7, 1), {0, 0, 7, 1});
-        const std::uint32_t want = Expected(c.src, c.dst, c.tint, c.op);
-        EXPECT_TRUE(Near(dst[0], want, 1)) << std::hex << dst[0] << " want " << want;
+        Blit(ViewOf(src, 7, 1), {0, 0, 7, 1}, 0, 0, c.tint, c.op, ViewOf(dst, 7, 1), {0, 0, 7, 1});
+        const std::uint32_t want = SdlBlend(c.src, c.dst, c.tint, c.op);
+        EXPECT_TRUE(WithinLevels(dst[0], want, 1)) << std::hex << dst[0] << " want " << want;
         for (int i = 1; i < 7; ++i) EXPECT_EQ(dst[i], dst[0]) << "pixel " << i;
     }
 }
 
 // A 4 x 2 picture of distinct pixels.
-std::vector<std::uint32_t> Picture() {
+std::vector<std::uint32_t> TexelGrid() {
     std::vector<std::uint32_t> px;
-    for (int i = 0; i < 8; ++i) px.push_back(Argb(255, 30 * i, 255 - 30 * i, 7 * i));
+    for (int i = 0; i < 8; ++i) px.push_back(Pack(255, 30 * i, 255 - 30 * i, 7 * i));
     return px;
 }
 
 TEST(SoftwareBlitTest, QuarterTurnsAndFlipsMoveWholeTexels) {
-    auto pic = Picture();
-    const ArgbPixels source = View(pic, 4, 2);
+    auto pic = TexelGrid();
+    const ArgbPixels source = ViewOf(pic, 4, 2);
     const struct {
         const char* what;
         Affine2D map;
@@ -107,7 +107,7 @@ TEST(SoftwareBlitTest, QuarterTurnsAndFlipsMoveWholeTexels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint32_t> out(static_cast<std::size_t>(c.w * c.h), 0);
-        DrawAffine(source, {0, 0, 4, 2}, c.map, kNoTint, BlitOp::Alpha, View(out, c.w, c.h), {0, 0, c.w, c.h});
+        DrawAffine(source, {0, 0, 4, 2}, c.map, kNoTint, BlitOp::Alpha, ViewOf(out, c.w, c.h), {0, 0, c.w, c.h});
         for (int v = 0; v < 2; ++v)
             for (int u = 0; u < 4; ++u)
                 EXPECT_EQ(out[static_cast<std::size_t>(c.y(u, v) * c.w + c.x(u, v))],
@@ -122,14 +122,14 @@ TEST(SoftwareBlitTest, AClipChangesNoPixelInsideIt) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const double d = std::hypot(x - 7.5, y - 7.5);
-            disc.push_back(Argb(static_cast<int>(std::max(0.0, 255 - d * 30)), 250, 16 * x, 16 * y));
+            disc.push_back(Pack(static_cast<int>(std::max(0.0, 255 - d * 30)), 250, 16 * x, 16 * y));
         }
     const Affine2D map = Affine2D::FromTRS({20, 4, 0}, 37, {1, 1, 1}) * Affine2D{23, 0, 0, 23, 0, 0};
     const auto draw = [&](PixelBox clip) {
         std::vector<std::uint32_t> out(48 * 40);
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = Argb(255, static_cast<int>(i % 251), 40, 90);
-        DrawAffine(View(disc, 16, 16), {0, 0, 16, 16}, map, Argb(200, 255, 220, 255), BlitOp::Additive,
-                   View(out, 48, 40), clip);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = Pack(255, static_cast<int>(i % 251), 40, 90);
+        DrawAffine(ViewOf(disc, 16, 16), {0, 0, 16, 16}, map, Pack(200, 255, 220, 255), BlitOp::Additive,
+                   ViewOf(out, 48, 40), clip);
         return out;
     };
     const auto whole = draw({0, 0, 48, 40});
