@@ -146,11 +146,12 @@ bool RedrawFilter::GrowOverInexactQuads(const std::vector<Command>& frame, std::
 
 std::vector<const Texture*> RedrawFilter::ChangedTextures(std::uint64_t revision) const {
     std::vector<const Texture*> changed = fresh_;
+    // Only this frame's textures are asked: one of the frame shown may be
+    // freed by now. One drawn then and not now is a change anyway.
     if (revision != revision_)
-        for (const auto* frame : {&shown_, &frame_})
-            for (const Command& cmd : *frame)
-                if (cmd.kind == Command::Kind::Quad && target_.DrawingRevision(cmd.texture) > revision_)
-                    changed.push_back(cmd.texture);
+        for (const Command& cmd : frame_)
+            if (cmd.kind == Command::Kind::Quad && target_.DrawingRevision(cmd.texture) > revision_)
+                changed.push_back(cmd.texture);
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     return changed;

@@ -37,7 +37,10 @@ public:
     void Present() override { ++presents; }
     bool KeepsPresentedPicture() const override { return keeps; }
     std::uint64_t DrawingRevision() const override { return revision; }
-    std::uint64_t DrawingRevision(const Texture* t) const override { return t == restyled ? revision : 0; }
+    std::uint64_t DrawingRevision(const Texture* t) const override {
+        asked.push_back(t);
+        return t == restyled ? revision : 0;
+    }
     void KeepQuad(const Texture*, const Rect&, const Affine2D&) override { ++kept; }
     std::optional<Rect> PaintsOver(const Texture* t, const Rect&, const Affine2D& m, Color, BlendMode) const override {
         if (t != opaque) return std::nullopt;
@@ -52,6 +55,7 @@ public:
     const Texture* restyled = nullptr;  // the texture whose drawing changed at `revision`
     const Texture* opaque = nullptr;    // a picture that paints over what is under it
     int kept = 0;
+    mutable std::vector<const Texture*> asked;  // textures whose revision was asked for
     std::vector<std::string> saved;
 };
 
@@ -172,6 +176,22 @@ TEST_F(RedrawFilterTest, OnADeviceThatKeepsItsPictureOnlyWhatChangedIsDrawn) {
     drawRow(91);
     EXPECT_EQ(device.quads, 30) << "an exposed window is drawn whole";
     EXPECT_EQ(filter.PresentedInPart(), 2u);
+}
+
+TEST_F(RedrawFilterTest, ATextureFreedSinceTheFrameShownIsNeverAskedAbout) {
+    device.keeps = true;
+    auto label = filter.CreateTexture({4, 4}, nullptr);
+    const Texture* freed = label.get();
+    Draw(filter, Frame{.texture = freed});
+    // The label is made again (a score that changed): the old one is freed
+    // before the next frame is shown, while the device's drawing changed.
+    auto next = filter.CreateTexture({4, 4}, nullptr);
+    label.reset();
+    device.revision = 2;
+    device.asked.clear();
+    Draw(filter, Frame{.texture = next.get()});
+    for (const Texture* t : device.asked) EXPECT_NE(t, freed) << "a freed texture was handed to the device";
+    EXPECT_FALSE(device.asked.empty());
 }
 
 TEST_F(RedrawFilterTest, WhatAnOpaquePictureCoversWhollyIsNotDrawnUnderIt) {
