@@ -70,6 +70,11 @@ SDL_Color ToSdl(Color c) {
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
+// As the software loops take a colour: 0xAARRGGBB.
+std::uint32_t Packed(SDL_Color c) {
+    return (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
 SDL_BlendMode ToSdl(BlendMode b) {
     return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
@@ -431,10 +436,12 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
         if (native && uniform && angle == 0) {
             // A picture of one colour (a dim, a backing) is a filled rectangle:
             // one blend per pixel instead of a scaled blit.
-            SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
             const auto mul = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
-            SDL_SetRenderDrawColor(r, mul(uniform->r, colour.r), mul(uniform->g, colour.g), mul(uniform->b, colour.b),
-                                   mul(uniform->a, colour.a));
+            const SDL_Color fill{mul(uniform->r, colour.r), mul(uniform->g, colour.g), mul(uniform->b, colour.b),
+                                 mul(uniform->a, colour.a)};
+            if (FillInSoftware(Packed(fill), {dst.x, dst.y, dst.w, dst.h}, blend)) return;
+            SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
+            SDL_SetRenderDrawColor(r, fill.r, fill.g, fill.b, fill.a);
             SDL_RenderFillRectF(r, &dst);
             return;
         }
@@ -465,6 +472,7 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
             return;
         }
         if (angle == 0) {
+            if (FillInSoftware(Packed(colour), {dst.x, dst.y, dst.w, dst.h}, blend)) return;
             SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
             SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
             SDL_RenderFillRectF(r, &dst);
@@ -537,6 +545,24 @@ SDL_Surface* SdlRenderDevice::SoftwareOutput() const {
     return out;
 }
 
+bool SdlRenderDevice::FillInSoftware(std::uint32_t argb, const Rect& dst, BlendMode blend) {
+    SDL_Surface* out = SoftwareOutput();
+    if (!out) return false;
+    SDL_RenderFlush(renderer_.get());
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+    PixelBox clip{0, 0, out->w, out->h};
+    if (clip_) {
+        const SDL_Rect k = PixelRect(*clip_);
+        clip = {k.x, k.y, k.w, k.h};
+    }
+    // The rectangle's whole pixels, as SDL fills them.
+    const SDL_Rect box = PixelRect(dst);
+    Fill(argb, {box.x, box.y, box.w, box.h}, blend == BlendMode::Additive ? BlitOp::Additive : BlitOp::Alpha,
+         {static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch}, clip);
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    return true;
+}
+
 bool SdlRenderDevice::DrawInSoftware(SDL_Texture* native, const Rect& source, const Affine2D& m, Color tint,
                                      BlendMode blend, bool copyOnly) {
     SDL_Surface* out = SoftwareOutput();
@@ -552,8 +578,7 @@ bool SdlRenderDevice::DrawInSoftware(SDL_Texture* native, const Rect& source, co
         const SDL_Rect k = PixelRect(*clip_);
         clip = {k.x, k.y, k.w, k.h};
     }
-    const SDL_Color c = ToSdl(tint);
-    const std::uint32_t argb = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    const std::uint32_t argb = Packed(ToSdl(tint));
     const BlitOp op = copyOnly ? BlitOp::Copy : blend == BlendMode::Additive ? BlitOp::Additive : BlitOp::Alpha;
     const SDL_Rect s = PixelRect(source);
     const PixelBox box{s.x, s.y, s.w, s.h};

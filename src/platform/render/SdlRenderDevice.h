@@ -101,6 +101,9 @@ private:
     // Software only: the surface the renderer draws on, when the software
     // loops can draw on it too (32-bit RGB, no render target); else none.
     SDL_Surface* SoftwareOutput() const;
+    // A rectangle of one colour filled by the software loops; false when they cannot.
+    // `argb` is 0xAARRGGBB.
+    bool FillInSoftware(std::uint32_t argb, const Rect& dst, BlendMode blend);
     // A picture drawn by the software loops; false when they cannot draw it
     // (SDL draws it then).
     bool DrawInSoftware(SDL_Texture* native, const Rect& source, const Affine2D& m, Color tint, BlendMode blend,

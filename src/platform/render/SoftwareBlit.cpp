@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -117,7 +118,8 @@ void Row(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t tint
 }
 
 // The bilinear sample of four texels, f of the way across (fx) and down
-// (fy) in 256ths, tinted and put into `d`.
+// (fy) in 256ths, tinted and put into `out`. The vector form computes the
+// same sums in the same order, channel by channel.
 inline void Sample(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t fx,
                    std::uint32_t fy, bool tinted, std::uint32_t tint, BlitOp op, std::uint32_t& out) {
     // Four clear corners make a clear pixel: most of a glow's box.
@@ -125,9 +127,42 @@ inline void Sample(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint3
         if (op == BlitOp::Copy) out = 0;
         return;
     }
-    std::uint32_t s = Mix(Mix(a, b, fx), Mix(c, d, fx), fy);
-    if (tinted) s = Tinted(s, tint);
-    Put(s, out, op);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto wide = [&](std::uint32_t p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero); };
+    const auto mix = [](__m128i p, __m128i q, __m128i f) {
+        const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, g), _mm_mullo_epi16(q, f)), 8);
+    };
+    const __m128i x = _mm_set1_epi16(static_cast<short>(fx)), y = _mm_set1_epi16(static_cast<short>(fy));
+    __m128i px = mix(mix(wide(a), wide(b), x), mix(wide(c), wide(d), x), y);
+    if (tinted) {
+        const __m128i t = wide(tint);
+        px = _mm_srli_epi16(_mm_mullo_epi16(px, _mm_add_epi16(t, _mm_srli_epi16(t, 7))), 8);
+    }
+    const auto sa = static_cast<std::uint32_t>(_mm_extract_epi16(px, 3));
+    if (op == BlitOp::Copy) {
+        out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
+        return;
+    }
+    if (sa == 0) return;
+    const __m128i w = _mm_set1_epi16(static_cast<short>(Weight(sa)));
+    const __m128i dst = wide(out);
+    if (op == BlitOp::Alpha) {
+        // The alpha channel mixed as the colours, with a source alpha of one.
+        const __m128i src = _mm_or_si128(px, _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0));
+        out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mix(dst, src, w), zero)));
+    } else {
+        const __m128i add =
+            _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(px, w), 8), _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1));
+        out = static_cast<std::uint32_t>(
+            _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(out)), _mm_packus_epi16(add, zero))));
+    }
+#else
+    std::uint32_t px = Mix(Mix(a, b, fx), Mix(c, d, fx), fy);
+    if (tinted) px = Tinted(px, tint);
+    Put(px, out, op);
+#endif
 }
 
 template <typename T>
@@ -168,6 +203,16 @@ void Blit(const ArgbPixels& source, PixelBox src, int x, int y, std::uint32_t ti
     for (int row = y0; row < y1; ++row)
         Row(RowOf<const std::uint32_t>(source, src.y + row - y) + src.x + (x0 - x),
             RowOf<std::uint32_t>(target, row) + x0, x1 - x0, tint, op);
+}
+
+void Fill(std::uint32_t colour, PixelBox box, BlitOp op, const ArgbPixels& target, PixelBox clip) {
+    const PixelBox c = Within(target, clip);
+    const int x0 = std::max(box.x, c.x), y0 = std::max(box.y, c.y);
+    const int x1 = std::min(box.x + box.w, c.x + c.w), y1 = std::min(box.y + box.h, c.y + c.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    // A row of the colour, blended as a picture row is.
+    const std::vector<std::uint32_t> row(static_cast<std::size_t>(x1 - x0), colour);
+    for (int y = y0; y < y1; ++y) Row(row.data(), RowOf<std::uint32_t>(target, y) + x0, x1 - x0, kNoTint, op);
 }
 
 void DrawAffine(const ArgbPixels& source, PixelBox src, const Affine2D& m, std::uint32_t tint, BlitOp op,
@@ -220,8 +265,8 @@ void DrawAffine(const ArgbPixels& source, PixelBox src, const Affine2D& m, std::
             for (int x = from; x < to; ++x, su += du) {
                 const int tx = static_cast<int>(su >> 16);
                 const int xa = std::clamp(tx, src.x, maxX), xb = std::clamp(tx + 1, src.x, maxX);
-                Sample(rowA[xa], rowA[xb], rowB[xa], rowB[xb], static_cast<std::uint32_t>((su >> 8) & 0xff), fy,
-                       tinted, tint, op, out[x]);
+                Sample(rowA[xa], rowA[xb], rowB[xa], rowB[xb], static_cast<std::uint32_t>((su >> 8) & 0xff), fy, tinted,
+                       tint, op, out[x]);
             }
             continue;
         }

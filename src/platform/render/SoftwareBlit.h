@@ -41,6 +41,10 @@ constexpr std::uint32_t kNoTint = 0xffffffffu;
 void Blit(const ArgbPixels& source, PixelBox src, int x, int y, std::uint32_t tint, BlitOp op, const ArgbPixels& target,
           PixelBox clip);
 
+// `box` of `target` (inside `clip`) filled with one colour (0xAARRGGBB),
+// blended as a picture of that colour would be.
+void Fill(std::uint32_t colour, PixelBox box, BlitOp op, const ArgbPixels& target, PixelBox clip);
+
 // The `src` box of `source` onto the unit square (0,0)-(1,1) mapped to the
 // target by `unitToScreen` (the square's (0,0) is `src`'s top-left corner),
 // drawn only inside `clip`.

@@ -51,7 +51,7 @@ ArgbPixels ViewOf(std::vector<std::uint32_t>& px, int w, int h) {
     return {px.data(), w, h, w * 4};
 }
 
-TEST(SoftwareBlitTest, EachBlendGivesSdlsResultInBlocksOfFourAndAlone) {
+TEST(SoftwareBlitTest, EachBlendGivesSdlsResultCopiedOrSampled) {
     const struct {
         const char* what;
         std::uint32_t src, dst, tint;
@@ -78,6 +78,13 @@ TEST(SoftwareBlitTest, EachBlendGivesSdlsResultInBlocksOfFourAndAlone) {
         const std::uint32_t want = SdlBlend(c.src, c.dst, c.tint, c.op);
         EXPECT_TRUE(WithinLevels(dst[0], want, 1)) << std::hex << dst[0] << " want " << want;
         for (int i = 1; i < 7; ++i) EXPECT_EQ(dst[i], dst[0]) << "pixel " << i;
+
+        // The same blend of a picture sampled through a map (scaled and turned).
+        std::vector<std::uint32_t> pic(4, c.src), out(16 * 16, c.dst);
+        DrawAffine(ViewOf(pic, 2, 2), {0, 0, 2, 2}, Affine2D::FromTRS({8, 2, 0}, 30, {9, 9, 1}), c.tint, c.op,
+                   ViewOf(out, 16, 16), {0, 0, 16, 16});
+        EXPECT_EQ(out[8 * 16 + 8], dst[0]) << "at the middle of the turned picture";
+        EXPECT_EQ(out[0], c.dst) << "outside it";
     }
 }
 
