@@ -21,6 +21,8 @@ Measures the game in a 540x960 window on a virtual X server (Xvfb):
   start to window shown   launch to the window being mapped (viewable), ms
   resident memory, menu   VmRSS 3 s after the window is shown, MB (1024 kB)
   CPU idle at menu (5 s)  utime+stime over the next 5 s, % of one core
+  CPU before the hint      utime+stime from 2 s to 5 s after clicking Continue
+                          (the board has settled; its first hint is not due), % of one core
   resident memory, play   VmRSS 8 s after clicking Continue, MB
   CPU in play, idle board utime+stime over the next 12 s (two hint cycles), % of one core
   CPU paused               the same over 12 s with the pause panel open (its
@@ -315,6 +317,7 @@ menu_mb=()
 menu_cpu=()
 play_mb=()
 play_cpu=()
+idle_cpu=()
 pause_cpu=()
 failed=0
 for ((run = 1; run <= runs; run++)); do
@@ -326,17 +329,21 @@ for ((run = 1; run <= runs; run++)); do
     sleep 3
     if alive && read_rss && mb1="$rss_mb" && cpu_over 5 && c1="$cpu_pct" &&
       alive && click_continue; then
-      # The board has come in and settled after 8 s; an idle board shows its
-      # hint every 6 s (5 s apart, 1 s long), so 12 s hold two of them
-      # wherever the window falls.
-      sleep 8
+      # The board has come in and settled after 2 s, and its first hint is
+      # due 5 s after that: 3 s of an idle board before the hint. After 8 s
+      # it shows its hint every 6 s (5 s apart, 1 s long), so 12 s hold two
+      # of them wherever the window falls.
+      sleep 2
+      cpu_over 3 && c0="$cpu_pct" || c0=""
+      sleep 3
       # The pause panel's entrance is over after 1 s.
       if alive && read_rss && mb2="$rss_mb" && cpu_over 12 && c2="$cpu_pct" && alive &&
         click_pause && sleep 1 && cpu_over 12 && c3="$cpu_pct" && alive; then
         map_ms+=("$m_ms"); menu_mb+=("$mb1"); menu_cpu+=("$c1")
         play_mb+=("$mb2"); play_cpu+=("$c2"); pause_cpu+=("$c3")
-        printf 'run %d/%d: shown after %s ms; menu %s MB, %s %% CPU; play %s MB, %s %% CPU; paused %s %% CPU\n' \
-          "$run" "$runs" "$m_ms" "$mb1" "$c1" "$mb2" "$c2" "$c3" >&2
+        [ -n "$c0" ] && idle_cpu+=("$c0")
+        printf 'run %d/%d: shown after %s ms; menu %s MB, %s %% CPU; board before its hint %s %% CPU; play %s MB, %s %% CPU; paused %s %% CPU\n' \
+          "$run" "$runs" "$m_ms" "$mb1" "$c1" "${c0:-?}" "$mb2" "$c2" "$c3" >&2
       else
         fail_why="the game exited in play"
       fi
@@ -376,6 +383,7 @@ if [ "$ok" -gt 0 ]; then
   printf '  %-24s%s\n' "resident memory, menu" "$(summary 1 MB "${menu_mb[@]}")"
   printf '  %-24s%s\n' "CPU idle at menu (5 s)" "$(summary 1 % "${menu_cpu[@]}")"
   printf '  %-24s%s\n' "resident memory, play" "$(summary 1 MB "${play_mb[@]}")"
+  [ ${#idle_cpu[@]} -gt 0 ] && printf '  %-24s%s\n' "CPU before hint, 3 s" "$(summary 1 % "${idle_cpu[@]}")"
   printf '  %-24s%s\n' "CPU in play, 12 s" "$(summary 1 % "${play_cpu[@]}")"
   printf '  %-24s%s\n' "CPU paused, 12 s" "$(summary 1 % "${pause_cpu[@]}")"
   echo "  (CPU from /proc utime+stime at $clk_tck ticks/s: one tick over 5 s is $(awk -v hz="$clk_tck" 'BEGIN { printf "%.1f", 100 / hz / 5 }') %)"
