@@ -21,7 +21,7 @@ Measures the game in a 540x960 window on a virtual X server (Xvfb):
   start to window shown   launch to the window being mapped (viewable), ms
   resident memory, menu   VmRSS 3 s after the window is shown, MB (1024 kB)
   CPU idle at menu (5 s)  utime+stime over the next 5 s, % of one core
-  CPU before the hint      utime+stime from 2 s to 5 s after clicking Continue
+  CPU before the hint      utime+stime from 2.5 s to 5.5 s after clicking Continue
                           (the board has settled; its first hint is not due), % of one core
   resident memory, play   VmRSS 8 s after clicking Continue, MB
   CPU in play, idle board utime+stime over the next 12 s (two hint cycles), % of one core
@@ -329,13 +329,14 @@ for ((run = 1; run <= runs; run++)); do
     sleep 3
     if alive && read_rss && mb1="$rss_mb" && cpu_over 5 && c1="$cpu_pct" &&
       alive && click_continue; then
-      # The board has come in and settled after 2 s, and its first hint is
-      # due 5 s after that: 3 s of an idle board before the hint. After 8 s
-      # it shows its hint every 6 s (5 s apart, 1 s long), so 12 s hold two
-      # of them wherever the window falls.
-      sleep 2
+      # The board has come in and settled, and the loop slowed to its idle
+      # pace, after 2.5 s; its first hint is due 5 s after the board came in:
+      # 3 s of an idle board before the hint. After 8 s it shows its hint
+      # every 6 s (5 s apart, 1 s long), so 12 s hold two of them wherever
+      # the window falls.
+      sleep 2.5
       cpu_over 3 && c0="$cpu_pct" || c0=""
-      sleep 3
+      sleep 2.5
       # The pause panel's entrance is over after 1 s.
       if alive && read_rss && mb2="$rss_mb" && cpu_over 12 && c2="$cpu_pct" && alive &&
         click_pause && sleep 1 && cpu_over 12 && c3="$cpu_pct" && alive; then
