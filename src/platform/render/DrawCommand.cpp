@@ -38,4 +38,8 @@ Rect QuadBounds(const Affine2D& m) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect ClipBounds(const Rect& clip) {
+    return {std::floor(clip.x), std::floor(clip.y), std::ceil(clip.w) + 1, std::ceil(clip.h) + 1};
+}
+
 }  // namespace engine

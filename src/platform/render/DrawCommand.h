@@ -25,4 +25,7 @@ struct DrawCommand {
 // rounded and turned pictures spill a pixel.
 Rect QuadBounds(const Affine2D& unitToScreen);
 
+// The pixels a clip lets through, widened to whole pixels as it is applied.
+Rect ClipBounds(const Rect& clip);
+
 }  // namespace engine

@@ -87,12 +87,7 @@ public:
 
     void Add(const Item& item) {
         Rect r = QuadBounds(item.quad->map).Intersect(bounds_);
-        if (item.clip) {
-            // The clip's own edges are rounded outwards when it is applied.
-            const Rect c{std::floor(item.clip->x), std::floor(item.clip->y), std::ceil(item.clip->w) + 1,
-                         std::ceil(item.clip->h) + 1};
-            r = r.Intersect(c);
-        }
+        if (item.clip) r = r.Intersect(ClipBounds(*item.clip));
         if (r.Empty()) return;
         Insert(r);
         while (rects_.size() > FrameDamage::MAX_AREAS) MergeCheapestPair();

@@ -1,7 +1,6 @@
 #include "platform/render/RedrawFilter.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/render/FrameDamage.h"
 
@@ -90,8 +89,8 @@ void RedrawFilter::Replay(const std::vector<Command>& frame) const {
 
 void RedrawFilter::ReplayInside(const std::vector<Command>& frame, const std::vector<Rect>& areas) const {
     for (const Rect& area : areas) {
-        // Quads outside the area are skipped, not just clipped: a turned
-        // picture costs SDL a whole rotation wherever it lands.
+        // Quads outside the area are skipped, not just clipped: each costs
+        // the device its setup (a lock, a map's inverse) even where nothing lands.
         Rect limit = area;
         target_.SetClip(limit);
         for (std::size_t i = FirstVisible(frame, area); i < frame.size(); ++i) switch (const Command& cmd = frame[i]; cmd.kind) {
@@ -126,9 +125,7 @@ bool RedrawFilter::GrowOverInexactQuads(const std::vector<Command>& frame, std::
             if (cmd.kind == Command::Kind::Clip) clip = cmd.clip;
             if (cmd.kind != Command::Kind::Quad) continue;
             Rect bounds = QuadBounds(cmd.map).Intersect(screen);
-            if (clip)
-                bounds = bounds.Intersect(
-                    {std::floor(clip->x), std::floor(clip->y), std::ceil(clip->w) + 1, std::ceil(clip->h) + 1});
+            if (clip) bounds = bounds.Intersect(ClipBounds(*clip));
             if (bounds.Empty()) continue;
             for (Rect& area : areas) {
                 if (!area.Overlaps(bounds) || area.Union(bounds) == area) continue;

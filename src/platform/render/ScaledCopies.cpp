@@ -57,53 +57,21 @@ bool ScaledCopies::Has(SDL_Texture* texture, const SDL_Rect& src, int w, int h) 
 }
 
 sdl::TexturePtr ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& src, int w, int h) const {
-    if (const sdl::LockedPixels from(texture); from) {
-        // Sampled by the software loops as they sample a picture drawn scaled,
-        // pixel for pixel, so a picture looks the same before and after its
-        // copy; streaming, so the loops can read the copy too.
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        const ArgbPixels to{pixels.data(), w, h, w * 4};
-        DrawAffine(from.Pixels(), {src.x, src.y, src.w, src.h},
-                   Affine2D{static_cast<float>(w), 0, 0, static_cast<float>(h), 0, 0}, kNoTint, BlitOp::Copy, to,
-                   {0, 0, w, h});
-        sdl::TexturePtr copy(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-        if (!copy || SDL_UpdateTexture(copy.get(), nullptr, pixels.data(), w * 4) != 0) return nullptr;
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureBlendMode(texture, &blend);
-        SDL_SetTextureBlendMode(copy.get(), blend);
-        return copy;
-    }
-    // The software renderer's own format: drawing the copy then needs no conversion.
-    sdl::TexturePtr copy(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
-    if (!copy) return nullptr;
-    // Drawn into with the renderer's own scaler, so the copy looks as the
-    // scaled blit did; alpha is copied, not blended, and no tint is applied.
-    SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    Uint8 r = 255, g = 255, b = 255, a = 255;
+    // Every software texture is streaming ARGB8888 (SdlRenderDevice makes
+    // them so), which the loops can read.
+    const sdl::LockedPixels from(texture);
+    if (!from) return nullptr;
+    // Sampled by the software loops as they sample a picture drawn scaled,
+    // pixel for pixel, so a picture looks the same before and after its
+    // copy; streaming, so the loops can read the copy too.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    DrawAffine(from.Pixels(), {src.x, src.y, src.w, src.h},
+               Affine2D{static_cast<float>(w), 0, 0, static_cast<float>(h), 0, 0}, kNoTint, BlitOp::Copy,
+               {pixels.data(), w, h, w * 4}, {0, 0, w, h});
+    sdl::TexturePtr copy(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!copy || SDL_UpdateTexture(copy.get(), nullptr, pixels.data(), w * 4) != 0) return nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
     SDL_GetTextureBlendMode(texture, &blend);
-    bool made = SDL_SetRenderTarget(renderer_, copy.get()) == 0;
-    if (made) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        const SDL_Rect whole{0, 0, w, h};
-        made = SDL_RenderCopy(renderer_, texture, &src, &whole) == 0;
-    }
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
-    SDL_SetTextureBlendMode(texture, blend);
-    if (!made) return nullptr;
     SDL_SetTextureBlendMode(copy.get(), blend);
     return copy;
 }

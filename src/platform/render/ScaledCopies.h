@@ -1,7 +1,8 @@
 #pragma once
-// Copies of textures scaled once to the size they are drawn at, for SDL's
-// software renderer: a scaled blit costs it about three times an unscaled
-// one, and most sprites are drawn at the same size frame after frame. A size
+// Copies of textures scaled once to the size they are drawn at, for the
+// software renderer: a picture drawn scaled is sampled pixel by pixel, several
+// times the cost of blitting a copy, and most sprites are drawn at the same
+// size frame after frame. A size
 // becomes a copy once it has been drawn in STEADY_FRAMES frames in a row (a
 // piece that grows or shrinks through a clip keeps being scaled per frame,
 // which is cheaper than a copy a frame); a copy unused for KEEP_FRAMES frames

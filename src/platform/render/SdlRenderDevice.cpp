@@ -211,6 +211,38 @@ std::optional<CopyKey> ScaledCopyKey(const SdlRenderDevice* device, const Textur
     return CopyKey{t->Native(), s, w, h};
 }
 
+// The output surface for the software loops, locked while this lives, after
+// what SDL has queued (fills, clears) has landed on it; with the clip in
+// whole pixels. Empty when there is no such surface or it cannot be locked.
+class LockedOutput {
+public:
+    LockedOutput(SDL_Surface* out, SDL_Renderer* renderer, const std::optional<Rect>& clip) {
+        if (!out) return;
+        SDL_RenderFlush(renderer);
+        if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+        out_ = out;
+        pixels_ = {static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
+        clip_ = {0, 0, out->w, out->h};
+        if (clip) {
+            const SDL_Rect k = PixelRect(*clip);
+            clip_ = {k.x, k.y, k.w, k.h};
+        }
+    }
+    ~LockedOutput() {
+        if (out_ && SDL_MUSTLOCK(out_)) SDL_UnlockSurface(out_);
+    }
+    LockedOutput(const LockedOutput&) = delete;
+    LockedOutput& operator=(const LockedOutput&) = delete;
+    explicit operator bool() const noexcept { return out_ != nullptr; }
+    const ArgbPixels& Pixels() const noexcept { return pixels_; }
+    PixelBox Clip() const noexcept { return clip_; }
+
+private:
+    SDL_Surface* out_ = nullptr;
+    ArgbPixels pixels_;
+    PixelBox clip_;
+};
+
 // The GL driver's own name when the renderer draws through OpenGL, else
 // empty: the only way to tell a software rasterizer from a GPU, as both come
 // back as an "accelerated" renderer.
@@ -546,38 +578,23 @@ SDL_Surface* SdlRenderDevice::SoftwareOutput() const {
 }
 
 bool SdlRenderDevice::FillInSoftware(std::uint32_t argb, const Rect& dst, BlendMode blend) {
-    SDL_Surface* out = SoftwareOutput();
+    const LockedOutput out(SoftwareOutput(), renderer_.get(), clip_);
     if (!out) return false;
-    SDL_RenderFlush(renderer_.get());
-    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
-    PixelBox clip{0, 0, out->w, out->h};
-    if (clip_) {
-        const SDL_Rect k = PixelRect(*clip_);
-        clip = {k.x, k.y, k.w, k.h};
-    }
     // The rectangle's whole pixels, as SDL fills them.
     const SDL_Rect box = PixelRect(dst);
     Fill(argb, {box.x, box.y, box.w, box.h}, blend == BlendMode::Additive ? BlitOp::Additive : BlitOp::Alpha,
-         {static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch}, clip);
-    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+         out.Pixels(), out.Clip());
     return true;
 }
 
 bool SdlRenderDevice::DrawInSoftware(SDL_Texture* native, const Rect& source, const Affine2D& m, Color tint,
                                      BlendMode blend, bool copyOnly) {
-    SDL_Surface* out = SoftwareOutput();
-    if (!out) return false;
-    sdl::LockedPixels from(native);
+    const sdl::LockedPixels from(native);
     if (!from) return false;
-    // What SDL has queued (fills, clears) lands first.
-    SDL_RenderFlush(renderer_.get());
-    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
-    const ArgbPixels to{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
-    PixelBox clip{0, 0, out->w, out->h};
-    if (clip_) {
-        const SDL_Rect k = PixelRect(*clip_);
-        clip = {k.x, k.y, k.w, k.h};
-    }
+    const LockedOutput out(SoftwareOutput(), renderer_.get(), clip_);
+    if (!out) return false;
+    const ArgbPixels& to = out.Pixels();
+    const PixelBox clip = out.Clip();
     const std::uint32_t argb = Packed(ToSdl(tint));
     const BlitOp op = copyOnly ? BlitOp::Copy : blend == BlendMode::Additive ? BlitOp::Additive : BlitOp::Alpha;
     const SDL_Rect s = PixelRect(source);
@@ -603,7 +620,6 @@ bool SdlRenderDevice::DrawInSoftware(SDL_Texture* native, const Rect& source, co
     } else {
         DrawAffine(from.Pixels(), box, m, argb, op, to, clip);
     }
-    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
     return true;
 }
 
