@@ -138,6 +138,7 @@ engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
     if (mode == InputMode::GAME_END_ANI) co_return;
     const auto piece = slot->GetPiece();
     if (piece->IsBlocker()) co_return;
+    if (!GuideReport::PressCounts()) co_return;
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::DIAN_JI);
     // A brush or hammer waiting for its target takes the slot.
     if (auto* items = ItemTaps::Current(); items && items->TakeTap(slot)) co_return;

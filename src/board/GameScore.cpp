@@ -31,6 +31,9 @@ InputMode CurrentMode(const engine::Component& self) {
     return input ? input->Mode() : InputMode::NORMAL;
 }
 
+// Groups score in play only; the tutorial's modes record and show them.
+bool ScoresGroups(InputMode mode) { return mode == InputMode::NORMAL; }
+
 }  // namespace
 
 void GameScore::Start() { ResetRewardScore(); }
@@ -60,7 +63,10 @@ void GameScore::Clear() {
 }
 
 void GameScore::SetOneScoreGroup(const std::vector<BubbleSlotPtr>& group) {
-    const ScoreGroup record{scoreGroupCounter, static_cast<std::int32_t>(group.size())};
+    const auto& first = group.empty() ? nullptr : group.front();
+    const ScoreGroup record{scoreGroupCounter, static_cast<std::int32_t>(group.size()),
+                            first && first->GetPiece() ? first->GetPiece()->GetBubbleType() : BubbleType::NONE,
+                            ScoresGroups(CurrentMode(*this))};
     int idx = 1;
     for (const auto& slot : group) {
         if (slot && slot->GetPiece()) slot->GetPiece()->SetScoreGroupIdx(idx);
@@ -68,7 +74,7 @@ void GameScore::SetOneScoreGroup(const std::vector<BubbleSlotPtr>& group) {
     }
     ++scoreGroupCounter;
     scoreGroups.push_back(record);
-    if (CurrentMode(*this) == InputMode::NORMAL) score = SaturatingAdd(score, record.GetScore());
+    if (record.scored) score = SaturatingAdd(score, record.GetScore());
     if (auto* hud = InGameHud::Current()) {
         hud->AddInfo(record);
         if (group.size() >= 6) hud->ShowComboAni(group);
@@ -76,6 +82,9 @@ void GameScore::SetOneScoreGroup(const std::vector<BubbleSlotPtr>& group) {
 }
 
 void GameScore::EliminateAddScore(int scoreGroupIdx, engine::Vec3 worldPosition) const {
+    // A tutorial's group is worth nothing: its pop-ups would count the HUD up to a score the game never had.
+    const InputMode mode = CurrentMode(*this);
+    if (!ScoresGroups(mode) && mode != InputMode::GAME_END_ANI) return;
     if (auto* hud = InGameHud::Current()) hud->AddScore(10 * scoreGroupIdx - 5, worldPosition);
 }
 

@@ -194,11 +194,11 @@ engine::Task<> Bubble::RunHint(StdCallback callback) {
     GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
 }
 
-void Bubble::StopHint() {
-    if (bubbleState != BubbleState::HINT) return;
+void Bubble::StopLoopLook() {
     if (const auto player = Player()) player->Stop(false);
     // A clip stopped part-way leaves its values where they were: put back the
-    // resting look the hint changes (a lifted piece would stay lifted).
+    // resting look the hint and the brush's wait change (a lifted or swollen
+    // piece would stay so).
     if (displaySpr) {
         displaySpr->GetNode()->SetLocalScale({1, 1, 1});
         displaySpr->GetNode()->SetLocalPosition({0, 0, 0});
@@ -209,6 +209,15 @@ void Bubble::StopHint() {
             hint->SetLocalPosition({0, 0, 0});
             hint->SetActive(false);
         }
+    if (whiteSpr) {
+        whiteSpr->SetActive(false);
+        whiteSpr->SetLocalScale({kWhiteRestScale, kWhiteRestScale, 1});
+    }
+}
+
+void Bubble::StopHint() {
+    if (bubbleState != BubbleState::HINT) return;
+    StopLoopLook();
     UpdateBubbleState(BubbleState::NORMAL);
 }
 
@@ -248,7 +257,7 @@ void Bubble::WaitBrush() {
 
 void Bubble::StopWaitBrush() {
     UpdateBubbleState(BubbleState::NORMAL);
-    if (const auto player = Player()) player->Stop(false);
+    StopLoopLook();
 }
 
 void Bubble::Hang(StdCallback /*callback*/) { UpdateBubbleState(BubbleState::HANG); }

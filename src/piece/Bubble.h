@@ -152,6 +152,8 @@ private:
     engine::Task<> RunReplace(StdCallback callback);
     // The end of a shake, hint or recolour clip: NORMAL, unless a drop or merge is under way.
     void EndClipState();
+    // Stops the hint's or the brush wait's clip and puts back what it moves; the state is the caller's.
+    void StopLoopLook();
 
     BubbleType bubbleType = BubbleType::NONE;
     BubbleState bubbleState = BubbleState::NORMAL;

@@ -79,6 +79,10 @@ bool GameGuide::IsWaitingInput() const {
     return waitInput && waitInput->IsPending();
 }
 
+bool GameGuide::TakesPresses() const {
+    return !running || IsWaitingInput();
+}
+
 void GameGuide::SetInputResult() {
     if (!IsWaitingInput()) return;
     // A copy: the script resumes inside this call and may wait again at once.
@@ -103,6 +107,13 @@ void GameGuide::SetItemsLocked(bool locked) const {
 void GameGuide::ShowPrompt(GuidePrompt step) {
     prompt = step;
     if (auto* hud = Hud()) hud->ShowGuidePrompt(step);
+}
+
+engine::Task<> GameGuide::PointAndWait(GuidePrompt step, BubbleSlotPtr slot, std::string handler) {
+    const auto self = engine::SelfRef(this);
+    engine::Task<> input = WaitInput();
+    co_await PointHand(step, slot, std::move(handler));
+    co_await std::move(input);
 }
 
 engine::Task<> GameGuide::PointHand(GuidePrompt step, const BubbleSlotPtr& slot, std::string handler) {
@@ -184,6 +195,7 @@ engine::Task<> GameGuide::CheckGuide() {
         co_await RunGuideStepTwo();
     } else {
         // A map for a level past the two scripted ones: its board stays, with nothing to teach.
+        running = false;
         co_return;
     }
 
@@ -212,13 +224,11 @@ engine::Task<> GameGuide::RunGuideStepOne() {
     auto group = PickLargestGroup();
     ShowPrompt(GuidePrompt::ONE_INPUT_ELIMINATE1);
     engine::Random random = engine::RandomService::NewGenerator();
-    co_await PointHand(GuidePrompt::ONE_INPUT_ELIMINATE1, DrawMember(group, random));
-    co_await WaitInput();
+    co_await PointAndWait(GuidePrompt::ONE_INPUT_ELIMINATE1, DrawMember(group, random));
 
     group = PickLargestGroup();
     ShowPrompt(GuidePrompt::ONE_INPUT_ELIMINATE2);
-    co_await PointHand(GuidePrompt::ONE_INPUT_ELIMINATE2, DrawMember(group, random));
-    co_await WaitInput();
+    co_await PointAndWait(GuidePrompt::ONE_INPUT_ELIMINATE2, DrawMember(group, random));
 
     HideHand();
     ShowGuideSlots(std::nullopt);
@@ -242,39 +252,38 @@ engine::Task<> GameGuide::RunGuideStepTwo() {
     handTarget = {.anywhere = true};
     co_await WaitInput();
 
-    // 2-4. The hammer: its button, then its piece; the fall goes on during the pause.
+    // 2-4. The hammer: its button, then its piece; the fall goes on during the pause. Each step that points
+    // has a prompt of its own, so the box never asks for the button while the hand is on a piece.
     const std::vector<BubbleSlotPtr> snapshot = game->Slots();
     SetMode(InputMode::GUIDE_ITEM);
     ShowPrompt(GuidePrompt::TOW_ITEM1_CHOOSE);
-    co_await PointHand(GuidePrompt::TOW_ITEM1_CHOOSE, nullptr, "OnClickHammer");
-    co_await WaitInput();
+    co_await PointAndWait(GuidePrompt::TOW_ITEM1_CHOOSE, nullptr, "OnClickHammer");
     if (auto* hud = Hud()) hud->lockItemBtn(GuidePrompt::TOW_ITEM1_CHOOSE);
     const BubbleSlotPtr hammered = SlotAt(snapshot, kHammerSlot);
     ShowGuideSlots(std::vector<BubbleSlotPtr>{hammered});
-    co_await PointHand(GuidePrompt::TOW_INPUT_ITEM1, hammered);
-    co_await WaitInput();
+    ShowPrompt(GuidePrompt::TOW_INPUT_ITEM1);
+    co_await PointAndWait(GuidePrompt::TOW_INPUT_ITEM1, hammered);
     handTarget = {};
     co_await engine::Delay(kPause);
 
-    // 5-6. The group the hammer made.
+    // 5-6. The group the hammer made; taps count from the moment the hand sets off.
     CloseGuideSlots();
     auto group = PickLargestGroup();
     engine::Random random = engine::RandomService::NewGenerator();
-    co_await PointHand(GuidePrompt::TOW_INPUT_ELIMINATE1, DrawMember(group, random));
     SetMode(InputMode::GUIDE_ELIMINATE);
-    co_await WaitInput();
+    ShowPrompt(GuidePrompt::TOW_INPUT_ELIMINATE1);
+    co_await PointAndWait(GuidePrompt::TOW_INPUT_ELIMINATE1, DrawMember(group, random));
 
     // 7-10. The brush: its button, its piece, then orange in the picker.
     ShowGuideSlots(std::nullopt);
     SetMode(InputMode::GUIDE_ITEM);
     ShowPrompt(GuidePrompt::TOW_ITEM2_CHOOSE);
-    co_await PointHand(GuidePrompt::TOW_ITEM2_CHOOSE, nullptr, "OnClickBrush");
-    co_await WaitInput();
+    co_await PointAndWait(GuidePrompt::TOW_ITEM2_CHOOSE, nullptr, "OnClickBrush");
     if (auto* hud = Hud()) hud->lockItemBtn(GuidePrompt::TOW_ITEM2_CHOOSE);
     const BubbleSlotPtr brushed = SlotAt(snapshot, kBrushSlot);
     ShowGuideSlots(std::vector<BubbleSlotPtr>{brushed});
-    co_await PointHand(GuidePrompt::TOW_INPUT_ITEM2, brushed);
-    co_await WaitInput();
+    ShowPrompt(GuidePrompt::TOW_INPUT_ITEM2);
+    co_await PointAndWait(GuidePrompt::TOW_INPUT_ITEM2, brushed);
     // The picker's own hand shows its orange button now.
     HideHand();
     handTarget = {.handler = "OnClickColor " + std::to_string(ToInt(BubbleType::ORANGE))};
@@ -284,15 +293,14 @@ engine::Task<> GameGuide::RunGuideStepTwo() {
 
     // 11-12. The group the brush made; the brushed piece's slot stays allowed until the pick replaces it.
     group = PickLargestGroup();
-    co_await PointHand(GuidePrompt::TOW_INPUT_ELIMINATE2, DrawMember(group, random));
     SetMode(InputMode::GUIDE_ELIMINATE);
-    co_await WaitInput();
+    ShowPrompt(GuidePrompt::TOW_INPUT_ELIMINATE2);
+    co_await PointAndWait(GuidePrompt::TOW_INPUT_ELIMINATE2, DrawMember(group, random));
 
     // 13-14. The refresh.
     SetMode(InputMode::GUIDE_ITEM);
     ShowPrompt(GuidePrompt::TOW_INPUT_ITEM3);
-    co_await PointHand(GuidePrompt::TOW_INPUT_ITEM3, nullptr, "OnClickRefresh");
-    co_await WaitInput();
+    co_await PointAndWait(GuidePrompt::TOW_INPUT_ITEM3, nullptr, "OnClickRefresh");
     if (auto* hud = Hud()) hud->lockItemBtn(GuidePrompt::TOW_INPUT_ITEM3);
     HideHand();
     handTarget = {};

@@ -48,6 +48,8 @@ public:
     engine::Task<> RunGuideStepTwo();
     // Completes the step's wait; nothing without one.
     void SetInputResult() override;
+    // No script plays, or its step waits for its report.
+    bool TakesPresses() const override;
     // `slots` may be tapped and are hinted; every other piece is blocked. None blocks all, and hints none.
     void ShowGuideSlots(std::optional<std::vector<BubbleSlotPtr>> slots);
     void CloseGuideSlots();
@@ -75,6 +77,9 @@ private:
     void ShowPrompt(GuidePrompt step);
     // The hand to the step's item button (`handler` names it), or to the piece of `slot`.
     engine::Task<> PointHand(GuidePrompt step, const BubbleSlotPtr& slot, std::string handler = {});
+    // A step that points: its wait first, so a press while the hand still glides is counted, then the hand's
+    // move, then the press.
+    engine::Task<> PointAndWait(GuidePrompt step, BubbleSlotPtr slot, std::string handler = {});
     void HideHand();
     // The largest valid group (the first of equal ones) as the allowed pieces; none when there is none.
     std::vector<BubbleSlotPtr> PickLargestGroup();

@@ -157,6 +157,7 @@ void GameItem::OnItemBrushSelectSlot(const BubbleSlotPtr& slot) {
 
 void GameItem::OnItemBrushSelectType(BubbleType type) {
     if (!tcsItemBrush || !tcsItemBrush->IsPending() || !itemBrushSelectSlot) return;
+    if (!GuideReport::PressCounts()) return;
     // A copy: the flow resumes inside this call and forgets its completer.
     auto completer = *tcsItemBrush;
     completer.SetResult(BrushSelectResult{itemBrushSelectSlot, type});
@@ -288,8 +289,11 @@ engine::Task<> GameItem::EndLevelIfStuck() {
 
 bool GameItem::TakeTap(const BubbleSlotPtr& slot) {
     if (isUsingItemBrush) {
+        // Only the first target is the tutorial's step: tapping it again while the picker is open would end the
+        // colour's step before a colour was chosen.
+        const bool first = !itemBrushSelectSlot;
         OnItemBrushSelectSlot(slot);
-        if (Mode() == InputMode::GUIDE_ITEM)
+        if (first && Mode() == InputMode::GUIDE_ITEM)
             if (auto* guide = GuideReport::Current()) guide->SetInputResult();
         return true;
     }

@@ -148,7 +148,7 @@ void ItemInGame::StopAni() {
 void ItemInGame::ClickTargetedItem(ITEM_TYPE item, ITEM_TYPE other) {
     PlayClick();
     const auto items = GameItem::Instance();
-    if (!items) return;
+    if (!items || !GuideReport::PressCounts()) return;
     const bool guide = items->Mode() == InputMode::GUIDE_ITEM;
     if (IsWaiting(*items, other)) {
         if (guide) return;
@@ -160,10 +160,13 @@ void ItemInGame::ClickTargetedItem(ITEM_TYPE item, ITEM_TYPE other) {
         if (!guide) CancelWait(*items, item);
         return;
     }
-    if (guide)
+    if (guide) {
+        // The step is the item started: a press its flow would refuse (pieces still moving) is not it.
+        if (!items->CanUseItem()) return;
         ReportGuideStep();
-    else if (!OwnOrBuy(item))
+    } else if (!OwnOrBuy(item)) {
         return;
+    }
     engine::Detach(StartFlow(*items, item));
 }
 
@@ -178,7 +181,7 @@ void ItemInGame::OnClickHammer() {
 void ItemInGame::OnClickRefresh() {
     PlayClick();
     const auto items = GameItem::Instance();
-    if (!items) return;
+    if (!items || !GuideReport::PressCounts()) return;
     items->CancelItemBrush();
     items->CancelItemHammer();
     if (items->Mode() != InputMode::GUIDE_ITEM && !OwnOrBuy(ITEM_TYPE::REFRESH)) return;

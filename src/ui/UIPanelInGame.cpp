@@ -301,6 +301,7 @@ void UIPanelInGame::AddInfo(const ScoreGroup& scoreGroup) {
     if (const auto info = copy->GetComponent<TemplateAddInfo>()) {
         info->SetEndHandler(BadgeEndOf(&UIPanelInGame::AddInfoAniEnd));
         info->SetScoreCounter(numScore);
+        info->ShowGroup(scoreGroup.bubbleType, scoreGroup.scored);
         info->OnInit(scoreGroup.bubbleCount, scoreGroup.GetScore());
     }
     for (const auto& older : addInfoGroups)
@@ -467,6 +468,8 @@ void UIPanelInGame::ShowGuidePrompt(GuidePrompt step) {
              step == GuidePrompt::ONE_END || step == GuidePrompt::TOW_SHOW_HINT || step == GuidePrompt::TOW_END);
     SetItemButtonsInteractable(false);
     SetInteractable(pauseBtn, false);
+    // The items lesson opens on the row it is about, shown but not yet pressable.
+    if (step == GuidePrompt::TOW_SHOW_HINT) SetItemButtonsActive(true);
     if (const auto item = ItemButtonOf(step)) {
         item->SetActive(true);
         SetInteractable(item, true);

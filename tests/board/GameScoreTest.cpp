@@ -74,7 +74,8 @@ TEST_F(GameScoreTest, AGroupIsNumberedRecordedAndScoredOnlyInNormalPlay) {
         EXPECT_EQ(score->Score(), 100 + c.added);
         for (int i = 0; i < c.size; ++i) EXPECT_EQ(group[static_cast<size_t>(i)]->GetPiece()->ScoreGroupIdx(), i + 1);
         ASSERT_EQ(hud.infos.size(), 1u);
-        EXPECT_EQ(hud.infos[0], (ScoreGroup{0, c.size}));
+        EXPECT_EQ(hud.infos[0], (ScoreGroup{0, c.size, BubbleType::BLUE, c.added > 0}))
+            << "the badge shows the colour that burst, and points only for a group that counted";
         EXPECT_EQ(hud.combos, c.combo ? std::vector<size_t>{static_cast<size_t>(c.size)} : std::vector<size_t>{});
     }
 }
@@ -83,7 +84,7 @@ TEST_F(GameScoreTest, GroupsOfALevelCountUpAndThePopUpsAddUpToTheGroupScore) {
     score->SetOneScoreGroup(Group(3));
     score->SetOneScoreGroup(Group(4));
     ASSERT_EQ(score->ScoreGroups().size(), 2u);
-    EXPECT_EQ(score->ScoreGroups()[1], (ScoreGroup{1, 4}));
+    EXPECT_EQ(score->ScoreGroups()[1], (ScoreGroup{1, 4, BubbleType::BLUE}));
     EXPECT_EQ(hud.infos.back().groupIdx, 1);
     int shown = 0;
     for (int idx = 1; idx <= 4; ++idx) score->EliminateAddScore(idx, {1, 2, 0});
@@ -92,6 +93,27 @@ TEST_F(GameScoreTest, GroupsOfALevelCountUpAndThePopUpsAddUpToTheGroupScore) {
     EXPECT_EQ(hud.popups.front().score, 5);
     EXPECT_EQ(hud.popups.back().score, 35);
     EXPECT_EQ(score->Score(), 45 + 80);  // the pop-ups add nothing
+}
+
+// The pop-ups count the HUD's score up: a tutorial's group, worth nothing, shows none, or the HUD would count up
+// to a score the game never had and jump back when the level starts.
+TEST_F(GameScoreTest, OnlyAGroupThatCountedSendsItsPopUpsToTheScore) {
+    struct Case {
+        InputMode mode;
+        bool popups;
+    };
+    const std::vector<Case> cases = {
+        {InputMode::NORMAL, true},           {InputMode::GAME_END_ANI, true},
+        {InputMode::GUIDE_ELIMINATE, false}, {InputMode::GUIDE_ITEM, false},
+        {InputMode::WAIT_CLICK, false},      {InputMode::GUIDE_COLOR_SELECT, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToString(c.mode));
+        hud.popups.clear();
+        input->SetMode(c.mode);
+        for (int idx = 1; idx <= 3; ++idx) score->EliminateAddScore(idx, {0, 0, 0});
+        EXPECT_EQ(hud.popups.size(), c.popups ? 3u : 0u);
+    }
 }
 
 TEST_F(GameScoreTest, LevelChangesReviveAndContinueMoveTheNumbersAsTheGameNeeds) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -302,17 +303,39 @@ TEST_F(BubbleClips, TheHintLiftsThePieceWithItsRimLitAndLandsWhereItWas) {
     EXPECT_EQ(display->LocalPosition(), (engine::Vec3{0, 0, 0}));
 }
 
-TEST_F(BubbleClips, AHintStoppedPartWayLeavesThePieceAtRest) {
-    bubble_->Hint({});
-    const auto display = bubble_->GetNode()->Find("Display");
-    const auto hint = bubble_->GetNode()->Find("Hint");
-    for (int i = 0; i < 200 && display->LocalPosition().y < 0.1f; ++i) scene_.RunFrame();
-    ASSERT_GT(display->LocalPosition().y, 0.1f) << "mid-hop";
-    bubble_->StopHint();
-    scene_.RunFrame();
-    EXPECT_EQ(bubble_->State(), BubbleState::NORMAL);
-    EXPECT_EQ(display->LocalScale(), (engine::Vec3{1, 1, 1}));
-    EXPECT_EQ(display->LocalPosition(), (engine::Vec3{0, 0, 0}));
-    EXPECT_EQ(hint->LocalPosition(), (engine::Vec3{0, 0, 0}));
-    EXPECT_FALSE(hint->ActiveSelf());
+// The hint lifts the piece and the brush's wait swells it: stopped at the height of either, the piece is back at
+// rest (a brush target left for another piece, Close or another item kept its swell for good).
+TEST_F(BubbleClips, AHintOrABrushWaitStoppedPartWayLeavesThePieceAtRest) {
+    struct Case {
+        const char* name;
+        std::function<void(Bubble&)> start;
+        void (Bubble::*stop)();
+        // How far from rest the clip has moved the piece.
+        std::function<bool(const engine::Node& display)> underWay;
+    };
+    const std::vector<Case> cases = {
+        {"hint", [](Bubble& b) { b.Hint({}); }, &Bubble::StopHint,
+         [](const engine::Node& d) { return d.LocalPosition().y > 0.1f; }},
+        {"brush wait", [](Bubble& b) { b.WaitBrush(); }, &Bubble::StopWaitBrush,
+         [](const engine::Node& d) { return d.LocalScale().x > 1.05f; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bubble_->LoadBubble(BubbleType::BLUE);
+        c.start(*bubble_);
+        const auto display = bubble_->GetNode()->Find("Display");
+        const auto hint = bubble_->GetNode()->Find("Hint");
+        const auto white = bubble_->GetNode()->Find("White");
+        for (int i = 0; i < 200 && !c.underWay(*display); ++i) scene_.RunFrame();
+        ASSERT_TRUE(c.underWay(*display)) << "mid-clip";
+        (bubble_.Get()->*c.stop)();
+        scene_.RunFrame();
+        EXPECT_EQ(bubble_->State(), BubbleState::NORMAL);
+        EXPECT_EQ(display->LocalScale(), (engine::Vec3{1, 1, 1}));
+        EXPECT_EQ(display->LocalPosition(), (engine::Vec3{0, 0, 0}));
+        EXPECT_EQ(hint->LocalScale(), (engine::Vec3{1, 1, 1}));
+        EXPECT_EQ(hint->LocalPosition(), (engine::Vec3{0, 0, 0}));
+        EXPECT_FALSE(hint->ActiveSelf());
+        EXPECT_FALSE(white->ActiveSelf());
+    }
 }

@@ -52,6 +52,10 @@ protected:
         ASSERT_TRUE(guide);
         score->SetGameLevel(1);
     }
+    void TearDown() override {
+        GameLevelInfo::Instance().Clear();  // the tutorial boards stay with this suite
+        PlayUiFixture::TearDown();
+    }
 
     // Runs frames until the script waits for a report (or ends); false when it does neither in time.
     bool RunUntilWaiting() {

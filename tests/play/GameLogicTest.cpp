@@ -55,6 +55,9 @@ protected:
         engine::KeyValueStore::SetDefault(std::make_shared<engine::KeyValueStore>(dir.Path() / "prefs.json"));
         engine::MainThreadQueue::Clear();
         UserData::SetInstance(nullptr);
+        // The level table alone: tutorial boards an earlier test of this process left in the table would put a
+        // lesson in front of every new record here, and the lesson's state would be what is saved.
+        GameLevelInfo::Instance().Clear();
         JsonUtil::Instance().Load(DATA::GAME_LEVEL);
 
         backend->onCall = [this](const native_test::NativeCall& call) {
@@ -92,6 +95,7 @@ protected:
         engine::KeyValueStore::SetDefault(nullptr);
         engine::SetDataDir({});
         UserData::SetInstance(nullptr);
+        GameLevelInfo::Instance().Clear();
     }
 
     static std::string Describe(const NativeArgs& args) {

@@ -5,6 +5,7 @@
 #include "anim/AniComponent.h"
 #include "board/GameScore.h"
 #include "platform/content/Registry.h"
+#include "platform/render/SpriteCodec.h"
 #include "services/GameUtils.h"
 #include "ui/widgets/NumChange.h"
 
@@ -14,10 +15,21 @@ void TemplateAddInfo::Reflect(engine::TypeBuilder<TemplateAddInfo>& t) {
     t.Field("StarNumText", &TemplateAddInfo::StarNumText)
         .Field("AddScoreText", &TemplateAddInfo::AddScoreText)
         .Field("ExtraAddScoreText", &TemplateAddInfo::ExtraAddScoreText)
+        .Field("GemImage", &TemplateAddInfo::GemImage)
+        .Field("gemSpriteRes", &TemplateAddInfo::gemSpriteRes)
+        .Field("PlusText", &TemplateAddInfo::PlusText)
         .Method("OnInit", &TemplateAddInfo::OnInit)
         .Method("AniSpeedUp", &TemplateAddInfo::AniSpeedUp);
 }
 GEMFALL_REGISTER_COMPONENT(TemplateAddInfo)
+
+void TemplateAddInfo::ShowGroup(BubbleType colour, bool scored) {
+    const int at = ToInt(colour);
+    if (GemImage && at >= 0 && at < static_cast<int>(gemSpriteRes.size()))
+        GemImage->SetSprite(gemSpriteRes[static_cast<size_t>(at)]);
+    for (const auto& label : {AddScoreText, PlusText})
+        if (label) label->GetNode()->SetActive(scored);
+}
 
 void TemplateAddInfo::OnInit(int starNum, int addScore) {
     if (StarNumText) StarNumText->SetText(std::to_string(starNum));
