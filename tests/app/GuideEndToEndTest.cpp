@@ -36,6 +36,7 @@ tap-button OnClickBtnStart
 wait 2s
 dump {dir}/lesson1.json
 follow-guide
+dump {dir}/lesson1-end.json
 wait 4s
 dump {dir}/level1.json
 play-level
@@ -48,6 +49,7 @@ quit
 )"),
             std::nullopt);
     const auto lesson1 = ReadJson(dir.Path() / "lesson1.json");
+    const auto lesson1End = ReadJson(dir.Path() / "lesson1-end.json");
     const auto level1 = ReadJson(dir.Path() / "level1.json");
     const auto lesson2 = ReadJson(dir.Path() / "lesson2.json");
     const auto level2 = ReadJson(dir.Path() / "level2.json");
@@ -56,6 +58,7 @@ quit
     EXPECT_TRUE(lesson1["game"]["guide"]["hand"].contains("slot"));
     EXPECT_EQ(lesson1["game"]["rows"], GuideBoard(1));
     EXPECT_EQ(lesson1["player"]["state"], "GUIDE");
+    EXPECT_EQ(lesson1End["game"]["shownScore"], 0) << "the lesson's groups count nothing up on the HUD either";
 
     EXPECT_TRUE(level1["game"]["guide"].is_null());
     EXPECT_EQ(level1["player"]["guideStep"], 1);
@@ -118,15 +121,25 @@ tap-button OnClickBtnContinue
 wait 2s
 tap-slot 0 0
 wait 1s
+dump {dir}/items.json
 tap-button OnClickHammer
 wait 1s
+dump {dir}/hammer.json
 tap-slot 2 4
 wait 2s
 dump {dir}/hammered.json
 quit
 )"),
             std::nullopt);
+    // While the hand is on a piece the box speaks of that piece, not of the button pressed before.
+    const auto items = ReadJson(dir.Path() / "items.json");
+    EXPECT_EQ(items["game"]["guide"]["prompt"], "TOW_ITEM1_CHOOSE");
+    EXPECT_EQ(items["game"]["guide"]["hand"]["button"], "OnClickHammer");
+    const auto hammer = ReadJson(dir.Path() / "hammer.json");
+    EXPECT_EQ(hammer["game"]["guide"]["prompt"], "TOW_INPUT_ITEM1");
+    EXPECT_EQ(hammer["game"]["guide"]["hand"]["slot"], Json::array({2, 4}));
     const auto hammered = ReadJson(dir.Path() / "hammered.json");
+    EXPECT_EQ(hammered["game"]["guide"]["prompt"], "TOW_INPUT_ELIMINATE1");
     EXPECT_EQ(hammered["game"]["guide"]["hand"]["slot"].size(), 2u) << "the group the hammer made";
     record = SavedRecord(dir.Path());
     EXPECT_EQ(record["hammerNum"], 1);

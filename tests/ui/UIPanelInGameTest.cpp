@@ -3,6 +3,9 @@
 // level-end box and reward transfer, and the pause and tutorial locks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +21,9 @@
 #include "platform/timeline/Director.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "services/JsonUtil.h"
 #include "services/UserData.h"
 #include "ui/UIPanelInGame.h"
@@ -136,6 +141,28 @@ TEST_F(UIPanelInGameTest, OlderBadgesSpeedUpAndEveryBadgeLeavesItsListWhenItsCli
     EXPECT_EQ(panel->addInfoNode->ChildCount(), 0u);
 }
 
+// The badge's gem is the colour that burst (it was the template's orange for every group), and a tutorial's
+// group, worth nothing, shows its size without points.
+TEST_F(UIPanelInGameTest, AGroupsBadgeShowsItsColourAndOnlyPointsThatCounted) {
+    struct Case {
+        BubbleType colour;
+        bool scored;
+    };
+    for (const Case c : {Case{BubbleType::RED, true}, Case{BubbleType::BLUE, true}, Case{BubbleType::GREEN, false}}) {
+        SCOPED_TRACE(ToString(c.colour));
+        panel->AddInfo(ScoreGroup{0, 16, c.colour, c.scored});
+        const auto badge = panel->AddInfoGroups().back();
+        const auto gem = badge->Find("Pill/Gem")->GetComponent<engine::Image>();
+        std::string expected = "bubble_" + std::string(ToString(c.colour));
+        std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        EXPECT_EQ(gem->ActiveSprite()->name, expected);
+        EXPECT_EQ(badge->Find("Pill/Count")->GetComponent<engine::Text>()->GetText(), "16");
+        EXPECT_EQ(badge->Find("Pill/Score")->ActiveSelf(), c.scored);
+        EXPECT_EQ(badge->Find("Pill/Plus")->ActiveSelf(), c.scored);
+        if (c.scored) EXPECT_EQ(badge->Find("Pill/Score")->GetComponent<engine::Text>()->GetText(), "1280");
+    }
+}
+
 TEST_F(UIPanelInGameTest, BadgeEndForAnUnlistedNodeStillDestroysIt) {
     const auto stray = Node::Create("Stray", panel->addInfoNode);
     panel->AddInfoAniEnd(stray);
@@ -227,6 +254,30 @@ TEST_F(UIPanelInGameTest, GuidePromptLeavesOnlyItsItemClickable) {
         EXPECT_TRUE(Clickable(panel->pauseBtn));
         EXPECT_TRUE(Clickable(panel->itemBrush));
         EXPECT_FALSE(panel->guidePromptNode->ActiveSelf());
+    }
+}
+
+// Each step shows its own words: a box still asking for the hammer button while the hand points at a piece told
+// the player to do what was already done. The items lesson opens on the row it is about.
+TEST_F(UIPanelInGameTest, EveryTutorialStepShowsAPromptOfItsOwn) {
+    panel->GuideMode();
+    for (int value = ToInt(GuidePrompt::ONE_INPUT_ELIMINATE1); value <= ToInt(GuidePrompt::TOW_END); ++value) {
+        const auto step = static_cast<GuidePrompt>(value);
+        SCOPED_TRACE(ToString(step));
+        panel->ShowGuidePrompt(step);
+        std::vector<std::string> shown;
+        for (const auto& entry : panel->guideNodeArr)
+            if (entry.node->ActiveSelf()) {
+                const auto image = entry.node->GetComponent<engine::Image>();
+                shown.push_back(image && image->ActiveSprite() ? image->ActiveSprite()->name : "(no picture)");
+            }
+        std::string key(ToString(step));
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(shown, std::vector<std::string>{"guide_" + key});
+        const bool row = step >= GuidePrompt::TOW_SHOW_HINT;
+        EXPECT_EQ(panel->itemHammer->ActiveSelf(), row) << "the item row is in view from the items lesson's start";
+        if (step == GuidePrompt::TOW_SHOW_HINT)
+            EXPECT_FALSE(Clickable(panel->itemBrush) || Clickable(panel->itemHammer) || Clickable(panel->itemRefresh));
     }
 }
 
