@@ -18,12 +18,14 @@ std::string_view KeyCommands::BackHandlerOf(PanelName panel) {
             return "OnClickPause";
         case PanelName::PAUSE:
             return "OnClickContinue";
-        case PanelName::FAIL:
         case PanelName::SIGN_IN:
         case PanelName::COLOR_SELECT:
             return "OnClickClose";
         case PanelName::PRAISE:
             return "OnClickRefuse";
+        case PanelName::FAIL:
+            // Its close gives the game up and the revive with it: a player going "back" must not do that.
+            return {};
         default:
             // The leaderboard closes on the key itself; the other panels have no way back.
             return {};
