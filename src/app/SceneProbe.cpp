@@ -27,6 +27,7 @@
 #include "ui/BoardCursor.h"
 #include "ui/KeyCommands.h"
 #include "ui/TipsAdv.h"
+#include "ui/TipsReward.h"
 #include "ui/TipsRoot.h"
 #include "ui/UIPanelInGame.h"
 #include "ui/UIRoot.h"
@@ -114,14 +115,17 @@ engine::Json SceneProbe::DumpState() const {
     j["panels"] = engine::Json::array();
     if (const auto ui = UIRoot::Instance())
         for (const PanelName p : ui->OpenPanels()) j["panels"].push_back(std::string(ToString(p)));
-    // The notices on screen, by the picture each shows.
+    // The notices on screen, by the picture each shows, and "REWARD" for each list of rewards received.
     j["tips"] = engine::Json::array();
     if (const auto tips = TipsRoot::Instance(); tips && tips->canvasNode)
-        for (const auto& child : tips->canvasNode->Children())
-            if (const auto notice = child ? child->GetComponent<TipsAdv>() : nullptr)
+        for (const auto& child : tips->canvasNode->Children()) {
+            if (!child) continue;
+            if (child->GetComponent<TipsReward>()) j["tips"].push_back("REWARD");
+            if (const auto notice = child->GetComponent<TipsAdv>())
                 for (size_t i = 0; i < notice->tipsSprArr.size(); ++i)
                     if (notice->tipsSprArr[i] && notice->tipsSprArr[i]->ActiveSelf())
                         j["tips"].push_back(std::string(ToString(static_cast<Tips>(i))));
+        }
     j["frame"] = scene_.Frame();
     j["gameTime"] = engine::Time::GameTime();
     j["screen"] = {engine::Screen::Width(), engine::Screen::Height()};

@@ -18,11 +18,14 @@ std::string_view KeyCommands::BackHandlerOf(PanelName panel) {
             return "OnClickPause";
         case PanelName::PAUSE:
             return "OnClickContinue";
-        case PanelName::FAIL:
+        case PanelName::SIGN_IN:
         case PanelName::COLOR_SELECT:
             return "OnClickClose";
         case PanelName::PRAISE:
             return "OnClickRefuse";
+        case PanelName::FAIL:
+            // Its close gives the game up and the revive with it: a player going "back" must not do that.
+            return {};
         default:
             // The leaderboard closes on the key itself; the other panels have no way back.
             return {};
@@ -31,7 +34,8 @@ std::string_view KeyCommands::BackHandlerOf(PanelName panel) {
 
 namespace {
 
-// Clicks the top panel's button bound to `handler` when it may be pressed now.
+// Clicks the top panel's button bound to `handler` when it may be pressed now. FindByHandler sees shown
+// buttons only, so the sign-in's close, hidden on a day that offers stars, is not pressed then.
 bool Press(const engine::Node& panel, std::string_view handler) {
     const auto button = engine::Button::FindByHandler(panel, handler);
     if (!button || !button->IsInteractable()) return false;

@@ -1,8 +1,9 @@
 #pragma once
 // Keys that act on the interface. Escape (a phone's back button) backs out of
-// the top panel through the handler of its own close or back button, or
-// pauses the game when the game is on top; nothing where the top panel has no
-// such button. M and S switch music and sound effects, through the top
+// the top panel through the handler of its own close or back button, when that
+// button is shown, or pauses the game when the game is on top; nothing where
+// the top panel has no such button, nor on the fail panel, whose close gives
+// the game up. M and S switch music and sound effects, through the top
 // panel's own switches when it has them, so their icons follow. On any panel
 // but the game itself the arrows move a focus ring between its buttons and
 // Enter presses the one in it (FocusRing).

@@ -2,7 +2,8 @@
 // The offer to replay a lost level. The first revive of a game is free for a
 // watched video; every later one costs stars, 10, 12, 14 ... A paid revive
 // also offers 10 stars for a video. Closing gives the game up and leads to the
-// game end panel.
+// game end panel; it takes a press of the close button, as the back key does
+// nothing here (KeyCommands).
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/Button.h"

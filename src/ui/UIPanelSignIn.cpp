@@ -21,8 +21,11 @@ void UIPanelSignIn::Reflect(engine::TypeBuilder<UIPanelSignIn>& t) {
         .Field("RewardText", &UIPanelSignIn::RewardText)
         .Field("GetBtn", &UIPanelSignIn::GetBtn)
         .Field("DoubleBtn", &UIPanelSignIn::DoubleBtn)
+        .Field("CloseBtn", &UIPanelSignIn::CloseBtn)
+        .Field("DoneText", &UIPanelSignIn::DoneText)
         .Method("OnClickGet", &UIPanelSignIn::OnClickGet)
-        .Method("OnClickDouble", &UIPanelSignIn::OnClickDouble);
+        .Method("OnClickDouble", &UIPanelSignIn::OnClickDouble)
+        .Method("OnClickClose", &UIPanelSignIn::OnClickClose);
 }
 GEMFALL_REGISTER_COMPONENT(UIPanelSignIn)
 
@@ -31,16 +34,20 @@ namespace {
 using ui_nodes::SetInteractable;
 using ui_nodes::SetShown;
 
-// Collects `stars`, shows them, and leaves: exit clip, close, the automatic rating request.
 // The steps hold the panel's node weakly: Close destroys it while the run goes on.
+engine::Task<> LeaveSignIn(engine::WeakRef<engine::Node> panel) {
+    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
+    if (const auto root = UIRoot::Instance()) root->Close(PanelName::SIGN_IN);
+}
+
+// Collects `stars`, shows them, and leaves, then makes the automatic rating request.
 engine::Task<> Collect(engine::WeakRef<engine::Node> panel, int stars) {
     UserData& record = UserData::Instance();
     // A collection the day does not allow pays nothing; the panel still closes.
     const bool paid = record.CheckCanSignInToday();
     record.AddSignInCount(stars);
     if (paid) panel_steps::ShowRewards({AwardInfo{ITEM_TYPE::STAR, stars}});
-    co_await AniComponent::PlayAsync(panel.Lock(), "PanelExit");
-    if (const auto root = UIRoot::Instance()) root->Close(PanelName::SIGN_IN);
+    co_await LeaveSignIn(panel);
     if (const auto native = NativeCtrl::Instance()) native->OpenRating(true);
 }
 
@@ -77,6 +84,12 @@ void UIPanelSignIn::Start() {
             if (at < looks.size()) SetShown(looks[at], true);
         }
     }
+    // Two buttons that can do nothing today would leave the player no way out; the word and the close take
+    // their place.
+    SetShown(GetBtn, canToday);
+    SetShown(DoubleBtn, canToday);
+    SetShown(DoneText, !canToday);
+    SetShown(CloseBtn, !canToday);
     if (const auto ani = GetComponent<AniComponent>()) ani->Play("PanelEnter", {});
     OnStartFinish();
 }
@@ -99,6 +112,13 @@ void UIPanelSignIn::OnClickDouble() {
             // The position read after the video, as a collection made meanwhile would have moved it.
             co_await Collect(panel, 2 * RewardOf(UserData::Instance().SignInCount()));
         }(weak);
+    }));
+}
+
+void UIPanelSignIn::OnClickClose() {
+    engine::Detach(RunHandler("OnClickClose", [weak = engine::WeakRef<engine::Node>(GetNode())] {
+        panel_steps::PlayButtonSound();
+        return LeaveSignIn(weak);
     }));
 }
 

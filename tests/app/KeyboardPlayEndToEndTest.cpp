@@ -152,3 +152,32 @@ TEST(KeyboardPlay, ALevelPlayedByKeyboardAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escape on the fail panel must not give the game up, and the revive with it: the panel stays for a decision,
+// which the focus ring and Enter still make.
+TEST(KeyboardPlay, EscapeLeavesTheFailPanelOpenAndCloseGivesUpOnlyWhenPressed) {
+    testing_support::ScratchDir dir;
+    WriteSave(
+        dir.Path(),
+        {{"guideStep", 2}, {"gameLevel", 200}, {"state", 3}, {"reviveCount", 0}, {"lastSignInTime", kSignedInThatDay}});
+    const auto dump = [&](const char* name) { return "dump " + (dir.Path() / name).string() + "\n"; };
+    RunGame(dir.Path(),
+            std::string(kSameDayClock) + "wait 30\ntap-button OnClickBtnContinue\nwait 5s\n" + dump("fail.json") +
+                "key escape\nwait 3s\n" + dump("escaped.json") + "key down\n" + dump("focused.json") +
+                "key enter\nwait 3s\n" + dump("closed.json"),
+            std::nullopt);
+    const auto at = [&](const char* name) { return ReadJson(dir.Path() / name); };
+    ASSERT_EQ(at("fail.json").at("panels"), (engine::Json{"IN_GAME", "FAIL"}));
+    const auto escaped = at("escaped.json");
+    EXPECT_EQ(escaped.at("panels"), (engine::Json{"IN_GAME", "FAIL"})) << "no end panel";
+    EXPECT_EQ(escaped.at("player").at("state"), "REVIVE") << "the game is still there to revive";
+    EXPECT_EQ(escaped.at("buttons"), at("fail.json").at("buttons")) << "the same choices";
+    EXPECT_EQ(at("focused.json").at("focus"), "OnClickClose") << "the top button, in the dialog's corner";
+    const auto closed = at("closed.json");
+    EXPECT_EQ(closed.at("panels"), (engine::Json{"IN_GAME", "END"}));
+    EXPECT_EQ(closed.at("player").at("state"), "NONE");
+}
+
+}  // namespace

@@ -2,14 +2,17 @@
 // save and the desktop's rating policy, with the wall clock set by the
 // script: leaving a game on a new day opens the sign-in, Collect pays the
 // day's stars, leaving again that day asks the desktop for a rating instead,
-// and the next UTC+8 day (16:00 UTC) offers the next day of the ladder.
+// and the next UTC+8 day (16:00 UTC) offers the next day of the ladder. The
+// back key closes it on a day with nothing to collect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "EndToEndSupport.h"
 #include "platform/util/Json.h"
@@ -98,4 +101,36 @@ quit
     EXPECT_EQ(ReadJson(dir.Path() / "escaped.json")["panels"], Json::parse(R"(["MAIN"])"));
     EXPECT_EQ(ReadJson(dir.Path() / "menu.json")["panels"], Json::parse(R"(["MAIN"])"))
         << "with no view open, the key does nothing on the menu";
+}
+
+// The back key closes the sign-in only where its close button shows, a day with nothing to collect, and the
+// close takes nothing from the ladder or the stars; a day that offers stars keeps the panel for Collect.
+TEST(SignInEndToEnd, TheBackKeyClosesTheSignInOnlyOnADayWithNothingToCollect) {
+    struct Case {
+        const char* name;
+        std::int64_t lastSignInTime;
+        Json panels;
+    };
+    const std::vector<Case> cases = {
+        {"collected today", gemfall::testing::kSignedInThatDay, Json::parse(R"(["MAIN"])")},
+        {"stars to collect", 0, Json::parse(R"(["MAIN", "SIGN_IN"])")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir dir;
+        WriteSave(dir.Path(),
+                  {{"guideStep", 2}, {"signInCount", 3}, {"starNum", 7}, {"lastSignInTime", c.lastSignInTime}});
+        RunGame(dir.Path(),
+                InDir(dir.Path(), std::string(gemfall::testing::kSameDayClock) +
+                                      "wait 30\ntap-button OnClickSignIn\nwait 1s\nkey escape\nwait 2s\n"
+                                      "dump {dir}/escaped.json\nquit\n"),
+                std::nullopt);
+        const auto escaped = ReadJson(dir.Path() / "escaped.json");
+        EXPECT_EQ(escaped["panels"], c.panels);
+        EXPECT_EQ(escaped["player"]["stars"], 7);
+        const Json record = gemfall::testing::SavedRecord(dir.Path());
+        EXPECT_EQ(record["signInCount"], 3);
+        EXPECT_EQ(record["lastSignInTime"], c.lastSignInTime);
+        EXPECT_EQ(record["starNum"], 7);
+    }
 }

@@ -1,6 +1,7 @@
 // The daily sign-in and the rating prompt on their shipped prefabs: the
-// ladder's looks, what Collect and Double pay and when, the video's notices,
-// the automatic rating request after a collection, and the prompt's buttons.
+// ladder's looks, what Collect and Double pay and when, the close of a day
+// with nothing to collect, the video's notices, the automatic rating request
+// after a collection, and the prompt's buttons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +101,11 @@ TEST_F(UIPanelSignInTest, TheLadderShowsCollectedTodaysAndLaterDaysWithTheirRewa
         EXPECT_EQ(Looks(), c.looks);
         EXPECT_EQ(Collectable(), c.collectable);
         const auto signIn = panel->GetComponent<UIPanelSignIn>();
+        // Nothing to collect: the word and the close in place of the two buttons.
+        EXPECT_EQ(signIn->GetBtn->ActiveSelf(), c.collectable);
+        EXPECT_EQ(signIn->DoubleBtn->ActiveSelf(), c.collectable);
+        EXPECT_EQ(signIn->DoneText->ActiveSelf(), !c.collectable);
+        EXPECT_EQ(signIn->CloseBtn->ActiveSelf(), !c.collectable);
         std::vector<std::string> rewards;
         for (const auto& label : signIn->RewardText) rewards.push_back(label->GetText());
         EXPECT_EQ(rewards, (std::vector<std::string>{"x5", "x10", "x30", "x40", "x50", "x60", "x100"}));
@@ -128,15 +134,35 @@ TEST_F(UIPanelSignInTest, CollectPaysTheDaysStarsOnceThenClosesAndAsksForARating
         scene.RunFor(kLong);
         EXPECT_FALSE(Panel(PanelName::SIGN_IN));
         EXPECT_EQ(RatingRequests(), 1);
-        // The same day: the panel offers nothing, and a collection forced through pays nothing.
-        const auto again = OpenSignIn();
+        // The same day: the panel offers nothing, and a collection forced through (the handler called with its
+        // button hidden) pays nothing.
+        OpenSignIn();
         EXPECT_FALSE(Collectable());
-        Press(again, "OnClickGet");
+        PanelComponent<UIPanelSignIn>(PanelName::SIGN_IN)->OnClickGet();
         scene.RunFor(kLong);
         EXPECT_EQ(UserData::Instance().StarNum(), c.stars);
         EXPECT_FALSE(Panel(PanelName::SIGN_IN)) << "it still closes";
         EXPECT_EQ(RatingRequests(), 2) << "and still asks";
     }
+}
+
+TEST_F(UIPanelSignInTest, CloseLeavesAfterItsExitClipWithTheStarsAndTheLadderAsTheyWere) {
+    UserData::Instance().SetStarNum(7);
+    UserData::Instance().SetSignInCount(3);
+    UserData::Instance().SetLastSignInTime(kNoon - kHour);
+    const auto stored = Stored();
+    Press(OpenSignIn(), "OnClickClose");
+    EXPECT_EQ(ButtonSounds(), 1);
+    EXPECT_TRUE(Panel(PanelName::SIGN_IN)) << "its exit clip first";
+    scene.RunFor(kLong);
+    EXPECT_FALSE(Panel(PanelName::SIGN_IN));
+    EXPECT_EQ(UserData::Instance().StarNum(), 7);
+    EXPECT_EQ(UserData::Instance().SignInCount(), 3);
+    EXPECT_EQ(UserData::Instance().LastSignInTime(), kNoon - kHour);
+    EXPECT_EQ(Stored(), stored) << "nothing saved";
+    EXPECT_EQ(RatingRequests(), 0) << "only a collection asks for a rating";
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_TRUE(tipsCanvas->Children().empty()) << "no reward list either";
 }
 
 TEST_F(UIPanelSignInTest, DoublePaysTwiceForAWatchedVideoAndNothingOtherwise) {
