@@ -27,7 +27,9 @@ phase "the debug pass"
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
+# The debug pass has pressed each tutorial step at every frame of its first
+# second; here every sixth frame keeps the sanitizer pass short on two cores.
+GEMFALL_GUIDE_PRESS_EVERY=6 ctest --preset sanitize -j "$jobs"
 phase "the sanitizer pass"
 
 # --- fuzzing: every libFuzzer target for a few seconds (scripts/fuzz.sh) ---

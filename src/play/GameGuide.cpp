@@ -112,8 +112,11 @@ void GameGuide::ShowPrompt(GuidePrompt step) {
 engine::Task<> GameGuide::PointAndWait(GuidePrompt step, BubbleSlotPtr slot, std::string handler) {
     const auto self = engine::SelfRef(this);
     engine::Task<> input = WaitInput();
-    co_await PointHand(step, slot, std::move(handler));
+    const engine::Task<> hand = PointHand(step, slot, std::move(handler));
     co_await std::move(input);
+    // Done before the hand got there: it lands, so the next step's hand (or the picker's) is the only one.
+    if (!hand.IsDone())
+        if (auto* hud = Hud()) hud->LandHand();
 }
 
 engine::Task<> GameGuide::PointHand(GuidePrompt step, const BubbleSlotPtr& slot, std::string handler) {

@@ -77,8 +77,8 @@ private:
     void ShowPrompt(GuidePrompt step);
     // The hand to the step's item button (`handler` names it), or to the piece of `slot`.
     engine::Task<> PointHand(GuidePrompt step, const BubbleSlotPtr& slot, std::string handler = {});
-    // A step that points: its wait first, so a press while the hand still glides is counted, then the hand's
-    // move, then the press.
+    // A step that points: its wait first, so a press while the hand still glides is counted; completes with the
+    // press, inside the call that reports it, the hand landed if it was still on its way.
     engine::Task<> PointAndWait(GuidePrompt step, BubbleSlotPtr slot, std::string handler = {});
     void HideHand();
     // The largest valid group (the first of equal ones) as the allowed pieces; none when there is none.

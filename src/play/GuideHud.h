@@ -20,6 +20,8 @@ public:
     virtual void CloseGuidePrompt() = 0;
     // The hand glides to the step's item button, else to `node` (a piece); completes when it is there.
     virtual engine::Task<> ShowHand(GuidePrompt step, engine::Ref<engine::Node> node) = 0;
+    // A gliding hand arrives at once (its step was done before it got there); ShowHand completes.
+    virtual void LandHand() = 0;
     virtual void CloseHand() = 0;
     // The step's item button disabled.
     virtual void lockItemBtn(GuidePrompt step) = 0;

@@ -508,6 +508,10 @@ engine::Task<> UIPanelInGame::ShowHand(GuidePrompt step, engine::Ref<engine::Nod
     co_await GameUtils::TaskifySequence(seq);
 }
 
+void UIPanelInGame::LandHand() {
+    if (handNode) engine::tween::KillTweensOf(handNode, true);
+}
+
 void UIPanelInGame::CloseHand() { SetShown(handNode, false); }
 
 void UIPanelInGame::lockItemBtn(GuidePrompt step) { SetInteractable(ItemButtonOf(step), false); }

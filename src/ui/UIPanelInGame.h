@@ -125,6 +125,7 @@ public:
     void GuideMode() override;
     // Moves the hand to the item button of `step`, else to `node`'s place on the canvas.
     engine::Task<> ShowHand(GuidePrompt step, engine::Ref<engine::Node> node) override;
+    void LandHand() override;
     void CloseHand() override;
     void lockItemBtn(GuidePrompt step) override;
 
