@@ -54,11 +54,17 @@ constexpr int kLastOffset = 60;  // frames after a step begins: its hand's glide
 struct Shown {
     GuidePrompt prompt = GuidePrompt::NONE;
     std::optional<gemfall::SlotCoord> slot;
+    std::vector<gemfall::SlotCoord> allowed;  // with a slot: the pieces the step lets be tapped, sorted
     std::string handler;
     bool anywhere = false;
 
     bool HasTarget() const { return slot || !handler.empty() || anywhere; }
-    bool operator==(const Shown&) const = default;
+    // The same step. The hand's piece is drawn from the allowed group, and a press that the game
+    // shrugs off may still draw from the random service (a tap's burst), so any member will do.
+    bool operator==(const Shown& o) const {
+        return prompt == o.prompt && slot.has_value() == o.slot.has_value() && allowed == o.allowed &&
+               handler == o.handler && anywhere == o.anywhere;
+    }
 };
 
 // "slot X Y", "button HANDLER", "anywhere", or empty for no target.
@@ -69,7 +75,22 @@ std::string TargetText(const Shown& s) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Shown& s) {
-    return out << '(' << gemfall::ToString(s.prompt) << ", " << TargetText(s) << ')';
+    out << '(' << gemfall::ToString(s.prompt) << ", " << TargetText(s);
+    if (s.slot) {
+        out << " of";
+        for (const auto& at : s.allowed) out << ' ' << at.x << ',' << at.y;
+    }
+    return out << ')';
+}
+
+std::vector<gemfall::SlotCoord> Allowed(const GameGuide& guide) {
+    std::vector<gemfall::SlotCoord> allowed;
+    if (guide.GuideSlots())
+        for (const auto& slot : *guide.GuideSlots())
+            if (slot) allowed.push_back(slot->Coord());
+    std::sort(allowed.begin(), allowed.end(),
+              [](const auto& a, const auto& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return allowed;
 }
 
 struct Step {
@@ -77,7 +98,9 @@ struct Step {
     Shown shown;
 };
 
-std::ostream& operator<<(std::ostream& out, const Step& s) { return out << s.shown << " on frame " << s.frame; }
+std::ostream& operator<<(std::ostream& out, const Step& s) {
+    return out << s.shown << " on frame " << s.frame;
+}
 
 struct Press {
     std::uint64_t frame;
@@ -111,14 +134,15 @@ private:
         const bool running = guide && guide->IsRunning();
         if (running) {
             const GameGuide::HandTarget& target = guide->CurrentHandTarget();
-            shown = {guide->CurrentPrompt(), target.slot, target.handler, target.anywhere};
+            shown = {guide->CurrentPrompt(), target.slot,
+                     target.slot ? Allowed(*guide) : std::vector<gemfall::SlotCoord>{}, target.handler,
+                     target.anywhere};
         }
         if (shown.HasTarget() && !(shown == now_)) steps_.push_back({frame, shown});
         now_ = shown;
         if (shown.HasTarget() && shown.handler.rfind("OnClickColor", 0) != 0 && PickerUp())
             besideThePicker_.push_back({frame, shown});
-        if (running && engine::Input::TouchCount() > 0 &&
-            engine::Input::GetTouch(0).phase == engine::TouchPhase::Began)
+        if (running && engine::Input::TouchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began)
             presses_.push_back({frame, engine::Input::GetTouch(0).position});
     }
 
@@ -278,11 +302,46 @@ bool Matches(const Shown& shown, const std::string& expect) {
     return TargetText(shown) == expect || (expect == "slot" && shown.slot);
 }
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// One run: the plain run's presses up to `step`, then `target` pressed `offset` frames after the step
+// began, then follow-guide to the lesson's end. Whether it pressed; a stall throws ScriptError.
+bool PressAndFollow(const Lesson& lesson, std::uint64_t seed, const fs::path& dir, const Plain& plain, const Step& step,
+                    const Shown& target, int offset) {
+    LessonRun run(lesson, seed, dir);
+    const Json before = Counts(run.Runner());
+    for (const Press& press : plain.presses) {
+        if (press.frame > step.frame) break;
+        run.RunUntil(press.frame - 1);
+        run.Runner().Execute(app::Tap{press.at.x, press.at.y});
+    }
+    run.RunUntil(step.frame);
+    if (!(run.Watch().Now() == step.shown)) {
+        ADD_FAILURE() << "the replay of the plain run went another way: " << run.Watch().Now();
+        return false;
+    }
+    // A step begun by a press is left with the finger still down; it lifts in the next frame, and
+    // a press comes in the one after at the soonest.
+    if (run.Scene().Frame() > step.frame + offset) return false;
+    run.RunUntil(step.frame + offset);
+    const auto at = PointOf(target, run);
+    // A button not on the screen yet has no place to be pressed.
+    if (!at) return false;
+    run.Runner().Execute(app::Tap{at->x, at->y});
+
+    run.Runner().Execute(app::FollowGuide{});
+    Json expected = before;
+    expected["guideStep"] = before.at("guideStep").get<int>() + 1;
+    EXPECT_EQ(Counts(run.Runner()), expected) << "the lesson is counted once and spends nothing";
+    EXPECT_EQ(ShownOf(run.Watch().Steps()), ShownOf(plain.steps)) << "every step met, in order";
+    EXPECT_EQ(FirstOf(run.Watch().BesideThePicker()), std::nullopt) << "while the picker is up the hand is in it";
+    return true;
+}
 
 class GuidePressTiming : public ::testing::TestWithParam<Row> {
 protected:
-    void TearDown() override { engine::Prefab::ClearCache(); }
     testing_support::ScratchDir scratch_;
 };
 
@@ -290,15 +349,19 @@ TEST_P(GuidePressTiming, APressAtAnyFrameOfTheStepLeavesTheRestOfTheLessonWhole)
     const Row& row = GetParam();
     const Lesson& lesson = row.lesson == 1 ? LessonOne() : LessonTwo();
     // One seed for every run of the case, from the test's own.
-    const std::uint64_t seed =
-        engine::RandomService::NewGenerator().Below(std::numeric_limits<std::uint64_t>::max());
+    const std::uint64_t seed = engine::RandomService::NewGenerator().Below(std::numeric_limits<std::uint64_t>::max());
 
-    const Plain plain = PlainRun(lesson, seed, scratch_.Path());
-    ASSERT_LT(row.step, plain.steps.size()) << "the plain run met only these steps: "
-                                            << ::testing::PrintToString(ShownOf(plain.steps));
+    Plain plain;
+    try {
+        plain = PlainRun(lesson, seed, scratch_.Path());
+    } catch (const app::ScriptError& e) {
+        FAIL() << "the plain follow-guide run: " << e.what();
+    }
+    ASSERT_LT(row.step, plain.steps.size())
+        << "the plain run met only these steps: " << ::testing::PrintToString(ShownOf(plain.steps));
     const Step& step = plain.steps[row.step];
-    ASSERT_TRUE(Matches(step.shown, row.expect)) << "the plain run's step " << row.step << " is " << step.shown
-                                                 << ", not " << row.expect;
+    ASSERT_TRUE(Matches(step.shown, row.expect))
+        << "the plain run's step " << row.step << " is " << step.shown << ", not " << row.expect;
     ASSERT_TRUE(row.pressed == Pressed::ITS_TARGET || row.step > 0);
     const Shown& target = row.pressed == Pressed::ITS_TARGET ? step.shown : plain.steps[row.step - 1].shown;
 
@@ -307,37 +370,14 @@ TEST_P(GuidePressTiming, APressAtAnyFrameOfTheStepLeavesTheRestOfTheLessonWhole)
         SCOPED_TRACE("offset " + std::to_string(offset) + ": " + TargetText(target) + " pressed on frame " +
                      std::to_string(step.frame + 1 + offset) + ", the step " + ::testing::PrintToString(step.shown) +
                      " having begun on frame " + std::to_string(step.frame));
-        LessonRun run(lesson, seed, scratch_.Path());
-        const Json before = Counts(run.Runner());
-        for (const Press& press : plain.presses) {
-            if (press.frame > step.frame) break;
-            run.RunUntil(press.frame - 1);
-            run.Runner().Execute(app::Tap{press.at.x, press.at.y});
-        }
-        run.RunUntil(step.frame);
-        ASSERT_EQ(run.Watch().Now(), step.shown) << "the replay of the plain run went another way";
-        // A step begun by a press is left with the finger still down; it lifts in the next frame, and
-        // a press comes in the one after at the soonest.
-        if (run.Scene().Frame() > step.frame + offset) continue;
-        run.RunUntil(step.frame + offset);
-        const auto at = PointOf(target, run);
-        // A button not on the screen yet has no place to be pressed.
-        if (!at) continue;
-        run.Runner().Execute(app::Tap{at->x, at->y});
-        ++pressed;
         try {
-            run.Runner().Execute(app::FollowGuide{});
+            if (PressAndFollow(lesson, seed, scratch_.Path(), plain, step, target, offset)) ++pressed;
         } catch (const app::ScriptError& e) {
             ADD_FAILURE() << e.what();
-            continue;
+            ++pressed;
         }
-        Json expected = before;
-        expected["guideStep"] = before.at("guideStep").get<int>() + 1;
-        EXPECT_EQ(Counts(run.Runner()), expected) << "the lesson is counted once and spends nothing";
-        EXPECT_EQ(ShownOf(run.Watch().Steps()), ShownOf(plain.steps)) << "every step met, in order";
-        EXPECT_EQ(FirstOf(run.Watch().BesideThePicker()), std::nullopt) << "while the picker is up the hand is in it";
     }
-    EXPECT_GT(pressed, 0) << ::testing::PrintToString(target) << " was never on the screen to be pressed";
+    EXPECT_GT(pressed, 0) << TargetText(target) << " was never on the screen to be pressed";
 }
 
 const Row kRows[] = {
