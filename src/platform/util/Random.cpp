@@ -46,6 +46,18 @@ void RandomService::Seed(std::uint64_t seed) {
     s.master.emplace(seed);
 }
 
+RandomService::Source RandomService::Current() {
+    ServiceState& s = State();
+    const std::lock_guard lock(s.mutex);
+    return {s.master};
+}
+
+void RandomService::Restore(Source source) {
+    ServiceState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.master = std::move(source.master);
+}
+
 void RandomService::UseClock() {
     ServiceState& s = State();
     const std::lock_guard lock(s.mutex);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace engine {
@@ -36,9 +37,17 @@ private:
 // later generator is drawn from one master sequence, so a run repeats exactly.
 class RandomService {
 public:
+    // Where the next generators come from: the clock, or a master sequence at its current place.
+    struct Source {
+        std::optional<std::mt19937_64> master;
+    };
+
     static Random NewGenerator();
     static void Seed(std::uint64_t seed);
     static void UseClock();
+    // The source now, and back to one taken before (a scope that seeds for itself leaves the seeding it found).
+    static Source Current();
+    static void Restore(Source source);
 };
 
 template <class It>

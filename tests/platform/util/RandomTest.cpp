@@ -45,6 +45,30 @@ TEST_F(RandomServiceTest, SeedingRepeatsTheSameGeneratorsInOrder) {
     EXPECT_NE(Draws(other, 16), firstA);
 }
 
+// A scope that seeds for itself (a headless run in a test) hands back the source it found: a seeded test stays
+// seeded after it, and the clock stays the clock.
+TEST_F(RandomServiceTest, ARestoredSourceRepeatsWhatFollowedWhereItWasTaken) {
+    RandomService::Seed(3);
+    (void)RandomService::NewGenerator();  // the source moves on before it is taken
+    const RandomService::Source taken = RandomService::Current();
+    Random a = RandomService::NewGenerator();
+    Random b = RandomService::NewGenerator();
+    const auto drawnA = Draws(a, 8), drawnB = Draws(b, 8);
+
+    RandomService::Seed(99);
+    RandomService::Restore(taken);
+    Random a2 = RandomService::NewGenerator();
+    Random b2 = RandomService::NewGenerator();
+    EXPECT_EQ(Draws(a2, 8), drawnA);
+    EXPECT_EQ(Draws(b2, 8), drawnB);
+
+    RandomService::UseClock();
+    const RandomService::Source clock = RandomService::Current();
+    RandomService::Seed(3);
+    RandomService::Restore(clock);
+    EXPECT_FALSE(RandomService::Current().master.has_value());
+}
+
 TEST_F(RandomServiceTest, ClockSeededGeneratorsMadeBackToBackDiffer) {
     RandomService::Seed(7);
     Random seeded = RandomService::NewGenerator();
