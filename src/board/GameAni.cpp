@@ -199,6 +199,7 @@ void GameAni::EnterFadeIn(Dir dir, StdCallback callback) {
 }
 
 engine::Task<> GameAni::ExitFadeOut(Dir dir) {
+    co_await Flows();
     if (!RuleFor(dir, 0, 0)) co_return;
     const Game& game = RequireGame();
     const float end = ScheduleSweep(game, dir, EXIT_CLIP, ClipLength(game, EXIT_CLIP));

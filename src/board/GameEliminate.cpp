@@ -84,6 +84,7 @@ void GameEliminate::MarkHangingBubble(const std::vector<BubbleSlotPtr>& group) c
 }
 
 engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr start, std::vector<BubbleSlotPtr> slots) {
+    co_await Flows();
     const float gap = eliminateTimeGap;
     const float gapEnd = eliminateTimeGapEnd;
     std::vector<BubbleSlotPtr> ring{start};
@@ -114,6 +115,7 @@ engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr start, std::vector<BubbleS
 }
 
 engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr slot) {
+    co_await Flows();
     if (!slot || !slot->GetPiece()) co_return;
     PlayEliminateSound();
     slot->GetPiece()->Eliminate(0, DestroyingCallback(*slot));
@@ -121,6 +123,7 @@ engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr slot) {
 }
 
 engine::Task<> GameEliminate::OnceReward(BubbleSlotPtr slot) {
+    co_await Flows();
     if (!slot || !slot->GetPiece()) co_return;
     PlayEliminateSound();
     // Weak: a board torn down before the clip ends takes its slots with it.
@@ -144,6 +147,7 @@ bool GameEliminate::CheckColumnListEmpty(const std::vector<std::vector<BubbleSlo
 }
 
 engine::Task<> GameEliminate::RewardEliminate() {
+    co_await Flows();
     const auto game = GetComponent<Game>();
     const auto score = GetComponent<GameScore>();
     const auto input = GetComponent<GameInput>();

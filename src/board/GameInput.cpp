@@ -109,6 +109,7 @@ BubbleSlotPtr GameInput::SlotAtWorld(engine::Vec3 worldPoint) const {
 }
 
 engine::Task<> GameInput::RunTurn(engine::Vec3 worldPoint) {
+    co_await Flows();
     FindSiblings();
     ShowTapEffect(worldPoint);
     if (ctrlIsLock) co_return;
@@ -134,6 +135,7 @@ engine::Task<> GameInput::EndLevel() {
 }
 
 engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
+    co_await Flows();
     if (!FindSiblings() || !slot || !slot->GetPiece()) co_return;
     if (mode == InputMode::GAME_END_ANI) co_return;
     const auto piece = slot->GetPiece();

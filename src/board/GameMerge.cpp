@@ -41,11 +41,13 @@ engine::Ref<Game> GameMerge::Board() const {
 }
 
 engine::Task<int> GameMerge::Merge() {
+    co_await Flows();
     co_await MergeSlots();
     co_return co_await MergeLines();
 }
 
 engine::Task<> GameMerge::MergeSlots() {
+    co_await Flows();
     // No reference to the board across the wait: the pieces waited on belong to it.
     std::vector<engine::Task<int>> drops;
     if (const auto game = Board()) drops = StartDrops(*game);
@@ -53,6 +55,7 @@ engine::Task<> GameMerge::MergeSlots() {
 }
 
 engine::Task<int> GameMerge::MergeLines() {
+    co_await Flows();
     int result = MERGE_OK;
     std::vector<engine::Task<int>> moves;
     if (const auto game = Board()) moves = StartColumnMoves(*game, result);

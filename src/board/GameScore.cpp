@@ -133,6 +133,7 @@ void GameScore::ResetRewardScore() {
 }
 
 engine::Task<> GameScore::StartWinAni(std::int32_t numCur) {
+    co_await Flows();
     const InputMode mode = CurrentMode(*this);
     if ((mode != InputMode::NORMAL && mode != InputMode::GAME_END_ANI) || isShowWinAni || numCur < targetScore)
         co_return;

@@ -17,6 +17,7 @@ Advert& Advert::Instance() {
     return advert;
 }
 
+// Unowned: the service lives for the whole process.
 engine::Task<int> Advert::ShowAdvert(std::string key) {
     GameUtils::Log("[Advert ShowAdvert] event:" + key);
     Events::Emit(Events::EVENT_ADVERT_LOCK);

@@ -48,6 +48,7 @@ engine::Task<> UIPanel::RunHandler(std::string name, std::function<engine::Task<
 }
 
 // `run` is held by the frame: it marks the handler as running until the frame ends.
+// Unowned: a handler may close its own panel and go on; after its wait the run touches the panel only weakly.
 engine::Task<> UIPanel::RunGuarded([[maybe_unused]] HandlerRun run, std::function<engine::Task<>()> body) {
     try {
         // Named, not a temporary of the co_await: g++ 12 mishandles temporaries of a wait whose frame is destroyed.

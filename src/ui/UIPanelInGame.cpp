@@ -349,6 +349,7 @@ engine::Task<> UIPanelInGame::ReduceRewardScore() {
 }
 
 engine::Task<> UIPanelInGame::AddRewardScore() {
+    co_await Flows();
     const auto score = GameScore::Instance();
     const int s = score ? score->RewardScore() : 0;
     if (numPassInfoRewardScore) numPassInfoRewardScore->SetStartNum(s);
@@ -491,6 +492,7 @@ void UIPanelInGame::GuideMode() {
 }
 
 engine::Task<> UIPanelInGame::ShowHand(GuidePrompt step, engine::Ref<engine::Node> node) {
+    co_await Flows();
     if (!handNode) co_return;
     handNode->SetActive(true);
     engine::Vec2 target{};

@@ -96,13 +96,50 @@ struct ResultState<void> : ResultStateBase {
     }
 };
 
+struct FrameLink;
+
+// The flows one owner has made its own (FlowScope): open while the owner lives.
+struct ScopeState {
+    bool open = true;
+    std::vector<FrameLink*> frames;  // not owning: each link leaves when its frame goes
+
+    void Remove(FrameLink* link) noexcept;
+    // Closes the scope and destroys each of its frames that waits; a frame running now is destroyed at its
+    // next wait.
+    void Abandon() noexcept;
+};
+
+// What a task's frame tells its scope: which frame it is and what it waits on.
+struct FrameLink {
+    co::coroutine_handle<> handle;
+    std::shared_ptr<ScopeState> scope;  // none until the flow is owned
+    std::weak_ptr<ResultStateBase> awaiting;
+
+    FrameLink() = default;
+    FrameLink(const FrameLink&) = delete;
+    FrameLink& operator=(const FrameLink&) = delete;
+    ~FrameLink() {
+        if (scope) scope->Remove(this);
+    }
+};
+
 template <class T>
 struct TaskAwaiter {
     std::shared_ptr<ResultState<T>> state;
 
     bool await_ready() const noexcept { return state->done; }
-    bool await_suspend(co::coroutine_handle<> h) {
+    template <class P>
+    bool await_suspend(co::coroutine_handle<P> h) {
         auto keep = state;  // this awaiter lives in the frame we may destroy
+        if constexpr (requires { h.promise().link; }) {
+            FrameLink& link = h.promise().link;
+            // An owned flow whose owner is gone never waits again: it is abandoned here.
+            if (link.scope && !link.scope->open) {
+                h.destroy();
+                return true;
+            }
+            link.awaiting = keep;
+        }
         if (keep->abandoned) {
             h.destroy();
             return true;
@@ -114,9 +151,30 @@ struct TaskAwaiter {
     T await_resume() { return state->Take(); }
 };
 
+// `co_await scope` (FlowScope): the awaiting flow belongs to the scope from here on. A closed scope abandons it
+// at once.
+struct OwnAwaiter {
+    std::shared_ptr<ScopeState> scope;
+
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    bool await_suspend(co::coroutine_handle<P> h) {
+        FrameLink& link = h.promise().link;
+        if (link.scope) return false;  // owned already
+        link.handle = h;
+        link.scope = scope;
+        scope->frames.push_back(&link);
+        if (scope->open) return false;
+        h.destroy();
+        return true;
+    }
+    void await_resume() const noexcept {}
+};
+
 template <class T>
 struct PromiseBase {
     std::shared_ptr<ResultState<T>> state = std::make_shared<ResultState<T>>();
+    FrameLink link;
 
     PromiseBase() { state->AddCompleter(); }
     ~PromiseBase() {

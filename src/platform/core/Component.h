@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "platform/async/FlowScope.h"
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -49,6 +50,10 @@ protected:
     // after OnDestroy (destroyed).
     virtual void OnLifecycle(bool /*created*/) {}
 
+    // This component's flows: a member coroutine that starts with `co_await Flows();` is abandoned, never
+    // resumed, once the component is destroyed (FlowScope).
+    FlowScope& Flows() noexcept { return flows_; }
+
 private:
     friend class Node;
     friend class Scene;
@@ -65,6 +70,7 @@ private:
     };
     mutable std::array<CastMemo, 6> castMemo_{};
 
+    FlowScope flows_;
     Node* node_ = nullptr;  // cleared by ~Node; never owning while the node lives
     std::shared_ptr<Node> deadNode_;  // once destroyed: keeps node_ valid for late readers
     const TypeInfo* type_ = nullptr;

@@ -178,6 +178,7 @@ void Node::DestroySubtree() {
             comp.OnLifecycle(false);
         }
         comp.MarkDestroyed();
+        comp.flows_.Abandon();
         // Dead components let go of what their fields hold, and the dead node
         // lets go of its components, so no cycle outlives the destruction. A
         // component still held elsewhere keeps its node's memory instead.
