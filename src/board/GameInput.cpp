@@ -48,6 +48,15 @@ void GameInput::Start() {
     }
 }
 
+void GameInput::OnDestroy() {
+    game.Reset();
+    gameEliminate.Reset();
+    gameHint.Reset();
+    gameMerge.Reset();
+    gameScore.Reset();
+    levelEnded = nullptr;
+}
+
 bool GameInput::FindSiblings() {
     if (!game) {
         game = GetComponent<Game>();

@@ -62,6 +62,8 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    // Lets go of the siblings it found, as the registered fields of the others are let go.
+    void OnDestroy() override;
 
 private:
     void ShowTapEffect(engine::Vec3 worldPoint) const;
