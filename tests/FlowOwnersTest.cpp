@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = fs::path(GEMFALL_SOURCE_DIR) / "src";
+const fs::path kSourceTree = fs::path(GEMFALL_SOURCE_DIR) / "src";
 
 struct Definition {
     std::string where;  // file:line
@@ -35,7 +35,7 @@ std::vector<Definition> MemberTaskDefinitions(const fs::path& file) {
     std::vector<Definition> out;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!std::regex_search(lines[i], head)) continue;
-        Definition d{fs::relative(file, kSource).string() + ":" + std::to_string(i + 1), i ? lines[i - 1] : "", {}};
+        Definition d{fs::relative(file, kSourceTree).string() + ":" + std::to_string(i + 1), i ? lines[i - 1] : "", {}};
         const bool oneLine = lines[i].ends_with("}");
         for (size_t j = i; j < lines.size() && lines[j] != "}" && (j == i || !oneLine); ++j) d.body.push_back(lines[j]);
         out.push_back(std::move(d));
@@ -59,7 +59,7 @@ std::string OwnerOf(const Definition& d) {
 TEST(FlowOwners, EveryMemberCoroutineJoinsItsComponentsFlowsOrHoldsItself) {
     std::vector<std::string> ownerless;
     int coroutines = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceTree)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
         for (const Definition& d : MemberTaskDefinitions(entry.path())) {
             bool coroutine = false;

@@ -110,7 +110,7 @@ void GameGuide::ShowPrompt(GuidePrompt step) {
 }
 
 engine::Task<> GameGuide::PointAndWait(GuidePrompt step, BubbleSlotPtr slot, std::string handler) {
-    const auto self = engine::SelfRef(this);
+    co_await Flows();
     engine::Task<> input = WaitInput();
     const engine::Task<> hand = PointHand(step, slot, std::move(handler));
     co_await std::move(input);
@@ -166,7 +166,7 @@ bool GameGuide::IsDue() const {
 }
 
 engine::Task<> GameGuide::CheckGuide() {
-    const auto self = engine::SelfRef(this);
+    co_await Flows();
     const std::string config = RemoteConfig();
     GameUtils::Log("[GameGuide CheckGuide] config:" + config);
     if (!GuideEnabled(config)) co_return;
@@ -222,7 +222,7 @@ engine::Task<> GameGuide::CheckGuide() {
 }
 
 engine::Task<> GameGuide::RunGuideStepOne() {
-    const auto self = engine::SelfRef(this);
+    co_await Flows();
     SetMode(InputMode::GUIDE_ELIMINATE);
     auto group = PickLargestGroup();
     ShowPrompt(GuidePrompt::ONE_INPUT_ELIMINATE1);
@@ -245,7 +245,7 @@ engine::Task<> GameGuide::RunGuideStepOne() {
 }
 
 engine::Task<> GameGuide::RunGuideStepTwo() {
-    const auto self = engine::SelfRef(this);
+    co_await Flows();
     const auto game = GetComponent<Game>();
     if (!game) co_return;
     // 1. The items, and a first look at the board.

@@ -65,7 +65,7 @@ public:
 
 protected:
     void Update() override;
-    // Drops the step's wait: the script waiting on it (which keeps this component) is abandoned.
+    // Drops the step's wait and the allowed pieces; the scripts, this component's flows, end with it.
     void OnDestroy() override;
     // Takes the tutorial's reports from its creation to its destruction, as its Instance() lives.
     void OnLifecycle(bool created) override;
