@@ -41,6 +41,14 @@ enum class Cut { Board, TopPanel };
 // The record of a player in level 3 with its board under way, past the lessons (see EndToEndSupport).
 Json LevelThree() { return gemfall::testing::LevelThreeUnderWay(); }
 
+// Level 200 with no points, in `state` (1 in play, 3 lost and offered a revive), the day's stars collected.
+Json FarBehind(int state) {
+    return {{"guideStep", 2}, {"gameLevel", 200}, {"state", state}, {"reviveCount", 0},
+            {"lastSignInTime", gemfall::testing::kSignedInThatDay}};
+}
+
+const std::string kContinueSaved = "wait 30\ntap-button OnClickBtnContinue\nwait 5s\n";
+
 void CutAndRunOn(const Scenario& s, Cut cut, int frame) {
     testing_support::ScratchDir dir;
     fs::create_directories(dir.Path() / "data");
@@ -79,6 +87,10 @@ const std::vector<Scenario>& Scenarios() {
          "wait 40\ntap-slot 2 4\n",
          120, 4},
         {"a level played to its end", LevelThree(), gemfall::testing::kContinueLevelThree + "play-level\n", 400, 20},
+        // Far below its target: the lose clip and the fail panel's opening.
+        {"a level lost", FarBehind(1), kContinueSaved + "play-level smallest\n", 450, 30},
+        // The free revive: its video, then the level again.
+        {"the fail panel's revive", FarBehind(3), kContinueSaved + "tap-button OnClickRevive\n", 400, 20},
     };
     return scenarios;
 }
@@ -99,8 +111,9 @@ TEST_P(FlowTeardown, TheBoardOrTheTopPanelDestroyedAtAnyMomentEndsQuietly) {
 }
 
 std::string ScenarioName(const ::testing::TestParamInfo<size_t>& info) {
-    const std::vector<std::string> names = {"LessonOne", "LessonOneTaps", "ItemsLesson", "LevelToItsEnd"};
+    const std::vector<std::string> names = {"LessonOne",     "LessonOneTaps", "ItemsLesson",
+                                            "LevelToItsEnd", "LevelLost",     "FailPanelRevive"};
     return names[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, FlowTeardown, ::testing::Range<size_t>(0, 4), ScenarioName);
+INSTANTIATE_TEST_SUITE_P(Flows, FlowTeardown, ::testing::Range<size_t>(0, 6), ScenarioName);

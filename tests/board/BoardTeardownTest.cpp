@@ -1,6 +1,6 @@
 // The game node destroyed while a move is under way: at every frame of a tap
 // turn (its ripple, its pieces falling and sliding, the level's end run that
-// a last group starts) and of the hammer's and the refresh's flows, the node
+// a last group starts) and of the hammer's, the brush's and the refresh's flows, the node
 // goes, and the frames after must run quietly. A flow that resumed into the
 // destroyed board would read freed components (the sanitizer pass sees it)
 // or log a failure.
@@ -76,6 +76,14 @@ TEST_F(BoardTeardownTest, DestroyingTheBoardAtAnyFrameOfAMoveEndsItQuietly) {
          },
          40},
         {"the refresh", kBand, [this] { engine::Detach(gameNode->GetComponent<GameItem>()->UseItemRefresh()); }, 30},
+        {"the brush", kBand,
+         [this] {
+             const auto items = gameNode->GetComponent<GameItem>();
+             engine::Detach(items->UseItemBrush());
+             Touch(ScreenOf(4, 2));
+             items->OnItemBrushSelectType(BubbleType::RED);
+         },
+         30},
     };
     for (const Move& move : moves) {
         for (int frame = 0; frame <= move.frames; frame += 2) {
