@@ -27,7 +27,7 @@ public:
     // engine::Object::DestroyedCount() when that piece was last seen alive.
     struct Occupant {
         BubbleType color = BubbleType::NONE;
-        const engine::Object* piece = nullptr;
+        const engine::Object* piece = nullptr;  // identity only: compared, read only while aliveAt holds
         std::uint64_t aliveAt = 0;
     };
 

@@ -78,7 +78,7 @@ private:
         std::memcpy(f.methodBytes_.data(), &method, sizeof(M));
         return f;
     }
-    const void* receiver_;
+    const void* receiver_;  // identity only, for equality; the call reaches the receiver (weakly if an object)
     std::type_index methodType_;
     std::array<std::byte, kMethodBytes> methodBytes_{};
     std::function<void(EventArgs*)> call_;

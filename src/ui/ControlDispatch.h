@@ -18,7 +18,7 @@ namespace gemfall {
 // The method takes one ControlEventData (by value or const reference).
 struct ControlEventBinding {
     engine::Ref<engine::Component> target;
-    const engine::MethodInfo* method = nullptr;
+    const engine::MethodInfo* method = nullptr;  // in the registry, which lives for the process
 
     // Calls the handler when its component is alive; throws what it throws.
     void Invoke(const ControlEventData& data) const;

@@ -32,7 +32,7 @@ private:
     jvalue CallStatic(JNIEnv& env, ResultKind kind, std::string_view name, std::string_view signature,
                       const NativeArgs& args) const;
 
-    JavaVM* vm_;
+    JavaVM* vm_;  // the process's virtual machine, which outlives the backend; never owning
 };
 
 }  // namespace gemfall

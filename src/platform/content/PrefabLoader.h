@@ -63,7 +63,7 @@ private:
 
     std::string source_;  // the file's name in messages
     std::string key_;     // its cache key, for cycle checks
-    const LoadContext* parent_;
+    const LoadContext* parent_;  // the prefab that nests this one: a context further up the stack, or none
     Ref<Node> root_;
     // Where codecs are being called from (node path, component and field), for deferred errors.
     std::string where_;

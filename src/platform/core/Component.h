@@ -65,7 +65,7 @@ private:
     // Answers of earlier casts of this object (see As). A component's type
     // never changes, so an answer holds for its life.
     struct CastMemo {
-        const std::type_info* type = nullptr;
+        const std::type_info* type = nullptr;  // static storage
         bool is = false;
     };
     mutable std::array<CastMemo, 6> castMemo_{};
@@ -73,7 +73,7 @@ private:
     FlowScope flows_;
     Node* node_ = nullptr;  // cleared by ~Node; never owning while the node lives
     std::shared_ptr<Node> deadNode_;  // once destroyed: keeps node_ valid for late readers
-    const TypeInfo* type_ = nullptr;
+    const TypeInfo* type_ = nullptr;  // in the registry, which lives for the process
     bool enabled_ = true;
     bool awake_ = false;
     bool started_ = false;

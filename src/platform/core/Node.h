@@ -139,7 +139,7 @@ private:
     Node* parent_ = nullptr;  // valid while attached: the parent holds us strongly
     std::vector<Ref<Node>> children_;
     std::vector<Ref<Component>> components_;
-    Scene* scene_ = nullptr;
+    Scene* scene_ = nullptr;  // the scene whose tree holds us; cleared when we leave it; never owning
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     Vec3 localPosition_{};

@@ -93,7 +93,7 @@ private:
 
     std::unique_ptr<FrameClock> clock_;
     Ref<Node> root_;
-    Scene* previous_ = nullptr;
+    Scene* previous_ = nullptr;  // current before this one, current again when this one goes; never owning
     double lastNow_ = 0;
     std::uint64_t frame_ = 0;
     std::vector<Ref<Component>> pendingStart_;

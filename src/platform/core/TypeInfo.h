@@ -53,7 +53,7 @@ struct MethodInfo {
 
 struct TypeInfo {
     std::string name;
-    const TypeInfo* base = nullptr;
+    const TypeInfo* base = nullptr;  // in the same registry, for the process's life
     std::function<std::shared_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;

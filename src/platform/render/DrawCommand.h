@@ -11,6 +11,8 @@ namespace engine {
 
 struct DrawCommand {
     enum class Kind : std::uint8_t { Clear, ClearArea, Quad, Clip } kind = Kind::Quad;
+    // Owned by its sprite or label, which keep it while its frame is drawn; in a frame recorded earlier it may
+    // be gone, so only its identity counts there.
     const Texture* texture = nullptr;
     Rect src;
     Affine2D map;

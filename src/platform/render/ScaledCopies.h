@@ -61,7 +61,7 @@ public:
 
 private:
     struct Key {
-        SDL_Texture* texture;
+        SDL_Texture* texture;  // the source's identity; the copy is dropped with its source
         int x, y, sw, sh, w, h;
         bool operator==(const Key&) const = default;
     };
@@ -84,7 +84,7 @@ private:
     // Accounts for an entry about to be erased; always true.
     bool Drop(const std::pair<const Key, Entry>& entry);
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_;  // the device's, which owns this cache and outlives it
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::uint64_t frame_ = 1;
     long long bytes_ = 0;

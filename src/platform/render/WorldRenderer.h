@@ -62,7 +62,7 @@ private:
 
     Scene& scene_;
     Scene::HookId hook_ = 0;
-    RenderDevice* device_ = nullptr;
+    RenderDevice* device_ = nullptr;  // the app's, set and cleared by it around the scene's life; never owning
     std::vector<Pass> passes_;
     PassId nextPass_ = 1;
     std::vector<Renderer*> scratch_;  // reused every frame; valid only inside DrawWorld

@@ -71,7 +71,7 @@ public:
 // What a clip sees of the run being built.
 struct GraphContext {
     Ref<Node> owner;  // the director's node
-    Director* director = nullptr;
+    Director* director = nullptr;  // the owner's, valid while the run is built; never owning
 };
 
 class ClipAsset {

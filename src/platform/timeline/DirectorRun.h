@@ -11,7 +11,7 @@
 namespace engine::timeline {
 
 struct RunClip {
-    const CustomClip* clip = nullptr;
+    const CustomClip* clip = nullptr;  // in the run's asset, which the run holds
     std::unique_ptr<ClipBehaviour> behaviour;
     Ref<Node> bound;  // the track's target for binding tracks
     bool playing = false;
@@ -23,7 +23,7 @@ struct RunClip {
 };
 
 struct RunTrack {
-    const TrackAsset* asset = nullptr;
+    const TrackAsset* asset = nullptr;  // in the run's asset, which the run holds
     std::unique_ptr<TrackRun> stock;
     size_t firstClip = 0, clipCount = 0;  // into DirectorRun::clips
 };

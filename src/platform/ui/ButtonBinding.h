@@ -16,7 +16,7 @@ namespace engine {
 
 struct ButtonBinding {
     Ref<Component> target;
-    const MethodInfo* method = nullptr;
+    const MethodInfo* method = nullptr;  // in the registry, which lives for the process
     ArgList args;
 
     // The handler's name, for finding buttons by what they do.
