@@ -170,7 +170,8 @@ void GameLogic::CheckAward() {
 
 engine::Task<> GameLogic::RunNextLevelAfterAdvert() {
     const auto self = engine::SelfRef(this);
-    // Its own statement: g++ 12 cannot take a string literal inside a co_await expression.
+    // Named, not a temporary of the co_await: g++ 12 mishandles temporaries of a wait whose frame is destroyed
+    // (a literal inside the co_await itself compiles).
     engine::Task<int> advert = Advert::Instance().ShowAdvert(std::string(Advert::ADVERT_EVENT_MISSION_END));
     co_await std::move(advert);
     co_await RunNewGame(false);
