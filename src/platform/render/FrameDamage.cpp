@@ -140,6 +140,47 @@ private:
     std::vector<Rect> rects_;
 };
 
+// Beyond this share of the output the whole frame is drawn again.
+bool TooLarge(const Region& region) { return region.Area() > FrameDamage::WHOLE_SHARE * region.OutputArea(); }
+
+// Where the two frames meet again after a difference at was[i], now[j]: the old quad further on in the new
+// frame (`came` quads came before it), or the new quad further on in the old one (`went` quads went); 0 for
+// neither within the look-ahead.
+struct Resync {
+    std::size_t came = 0, went = 0;
+};
+
+Resync FindResync(const std::vector<Item>& was, std::size_t i, const std::vector<Item>& now, std::size_t j) {
+    Resync r;
+    for (std::size_t k = 1; k <= kLookAhead && j + k < now.size(); ++k)
+        if (Same(was[i], now[j + k])) {
+            r.came = k;
+            break;
+        }
+    for (std::size_t k = 1; k <= kLookAhead && i + k < was.size(); ++k)
+        if (Same(was[i + k], now[j])) {
+            r.went = k;
+            break;
+        }
+    return r;
+}
+
+// The quads of a difference at was[i], now[j] into `region`, the nearer meeting first; i and j move past them.
+void AddDifference(const std::vector<Item>& was, std::size_t& i, const std::vector<Item>& now, std::size_t& j,
+                   Region& region) {
+    const Resync r = FindResync(was, i, now, j);
+    if (r.came != 0 && (r.went == 0 || r.came <= r.went)) {
+        for (std::size_t k = 0; k < r.came; ++k) region.Add(now[j + k]);
+        j += r.came;
+    } else if (r.went != 0) {
+        for (std::size_t k = 0; k < r.went; ++k) region.Add(was[i + k]);
+        i += r.went;
+    } else {
+        region.Add(was[i++]);
+        region.Add(now[j++]);
+    }
+}
+
 }  // namespace
 
 FrameDamage CompareFrames(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, SizeI output,
@@ -160,37 +201,15 @@ FrameDamage CompareFrames(const std::vector<DrawCommand>& before, const std::vec
             ++j;
             continue;
         }
-        // The nearer of: this old quad further on in the new frame (quads
-        // came before it), or this new quad further on in the old one (quads went).
-        std::size_t came = 0, went = 0;
-        for (std::size_t k = 1; k <= kLookAhead && j + k < now.size(); ++k)
-            if (Same(was[i], now[j + k])) {
-                came = k;
-                break;
-            }
-        for (std::size_t k = 1; k <= kLookAhead && i + k < was.size(); ++k)
-            if (Same(was[i + k], now[j])) {
-                went = k;
-                break;
-            }
-        if (came != 0 && (went == 0 || came <= went)) {
-            for (std::size_t k = 0; k < came; ++k) region.Add(now[j + k]);
-            j += came;
-        } else if (went != 0) {
-            for (std::size_t k = 0; k < went; ++k) region.Add(was[i + k]);
-            i += went;
-        } else {
-            region.Add(was[i++]);
-            region.Add(now[j++]);
-        }
-        if (region.Area() > FrameDamage::WHOLE_SHARE * region.OutputArea()) {
+        AddDifference(was, i, now, j, region);
+        if (TooLarge(region)) {
             damage.whole = true;
             return damage;
         }
     }
     for (; i < was.size(); ++i) region.Add(was[i]);
     for (; j < now.size(); ++j) region.Add(now[j]);
-    if (region.Area() > FrameDamage::WHOLE_SHARE * region.OutputArea()) {
+    if (TooLarge(region)) {
         damage.whole = true;
         return damage;
     }

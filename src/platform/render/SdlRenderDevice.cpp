@@ -434,6 +434,70 @@ void SdlRenderDevice::Clear(Color c) {
     SDL_RenderClear(renderer_.get());
 }
 
+namespace {
+
+// What SDL draws of a quad the software loops did not: a rectangle of one colour;
+void FillWithSdl(SDL_Renderer* r, SDL_Color fill, const SDL_FRect& dst, BlendMode blend) {
+    SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
+    SDL_SetRenderDrawColor(r, fill.r, fill.g, fill.b, fill.a);
+    SDL_RenderFillRectF(r, &dst);
+}
+
+// an upright or turned copy of a picture, from its copy at that size when there is one;
+void CopyWithSdl(SDL_Renderer* r, ScaledCopies* scaled, SDL_Texture* native, const Rect& source,
+                 const Placement& placed, SDL_Color colour, SDL_BlendMode mode) {
+    const SDL_FRect& dst = placed.dst;
+    SDL_SetTextureColorMod(native, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(native, colour.a);
+    SDL_SetTextureBlendMode(native, mode);
+    const SDL_Rect s = PixelRect(source);
+    SDL_Texture* drawn = native;
+    const SDL_Rect* from = &s;
+    // A steady size is drawn from a copy made at that size; a turned
+    // picture then is only turned, not scaled too.
+    if (scaled && (s.w != static_cast<int>(dst.w) || s.h != static_cast<int>(dst.h)))
+        if (SDL_Texture* copy = scaled->Find(native, s, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
+            SDL_SetTextureColorMod(copy, colour.r, colour.g, colour.b);
+            SDL_SetTextureAlphaMod(copy, colour.a);
+            SDL_SetTextureBlendMode(copy, mode);
+            drawn = copy;
+            from = nullptr;
+        }
+    // SDL's software renderer rotates through a scratch surface even at 0 degrees.
+    if (placed.angle == 0 && placed.flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(r, drawn, from, &dst);
+    else
+        SDL_RenderCopyExF(r, drawn, from, &dst, placed.angle, nullptr, static_cast<SDL_RendererFlip>(placed.flip));
+}
+
+// any other shape, as geometry whose vertex colours carry the tint.
+void DrawGeometryWithSdl(SDL_Renderer* r, SDL_Texture* native, SizeI textureSize, const Rect& source,
+                         const Affine2D& m, SDL_Color colour, BlendMode blend) {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (native) {
+        u0 = source.x / static_cast<float>(textureSize.w);
+        v0 = source.y / static_cast<float>(textureSize.h);
+        u1 = (source.x + source.w) / static_cast<float>(textureSize.w);
+        v1 = (source.y + source.h) / static_cast<float>(textureSize.h);
+        // SDL ignores the texture's modulation here: the vertex colours carry the tint.
+        SDL_SetTextureBlendMode(native, ToSdl(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
+    }
+    const auto at = [&](float u, float v) { return SDL_FPoint{m.a * u + m.c * v + m.tx, m.b * u + m.d * v + m.ty}; };
+    const std::array<SDL_Vertex, 4> vertices{{
+        {at(0, 0), colour, {u0, v0}},
+        {at(1, 0), colour, {u1, v0}},
+        {at(1, 1), colour, {u1, v1}},
+        {at(0, 1), colour, {u0, v1}},
+    }};
+    static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r, native, vertices.data(), static_cast<int>(vertices.size()), kIndices.data(),
+                       static_cast<int>(kIndices.size()));
+}
+
+}  // namespace
+
 void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Affine2D& m, Color tint,
                                BlendMode blend) {
     const SDL_Color colour = ToSdl(tint);
@@ -456,84 +520,31 @@ void SdlRenderDevice::DrawQuad(const Texture* texture, const Rect& src, const Af
 
     const Placement placed = Place(m);
     if (!placed.drawable) return;
-    if (native && !uniform && software_ &&
-        DrawInSoftware(native, source, m, tint, blend, blend == BlendMode::Alpha && colour.a == 255 && opaque))
-        return;
+    const bool copyOnly = blend == BlendMode::Alpha && colour.a == 255 && opaque;
+    if (native && !uniform && software_ && DrawInSoftware(native, source, m, tint, blend, copyOnly)) return;
     if (placed.rigid) {
-        const float angle = placed.angle;
-        const int flip = placed.flip;
-        const SDL_FRect dst = placed.dst;
+        const SDL_FRect& dst = placed.dst;
         if (dst.w <= 0 || dst.h <= 0) return;
-
-        if (native && uniform && angle == 0) {
+        const Rect area{dst.x, dst.y, dst.w, dst.h};
+        if (native && uniform && placed.angle == 0) {
             // A picture of one colour (a dim, a backing) is a filled rectangle:
             // one blend per pixel instead of a scaled blit.
             const auto mul = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
             const SDL_Color fill{mul(uniform->r, colour.r), mul(uniform->g, colour.g), mul(uniform->b, colour.b),
                                  mul(uniform->a, colour.a)};
-            if (FillInSoftware(Packed(fill), {dst.x, dst.y, dst.w, dst.h}, blend)) return;
-            SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
-            SDL_SetRenderDrawColor(r, fill.r, fill.g, fill.b, fill.a);
-            SDL_RenderFillRectF(r, &dst);
+            if (!FillInSoftware(Packed(fill), area, blend)) FillWithSdl(r, fill, dst, blend);
             return;
         }
         if (native) {
-            const bool copyOnly = blend == BlendMode::Alpha && colour.a == 255 && opaque;
-            const SDL_BlendMode mode = copyOnly ? SDL_BLENDMODE_NONE : ToSdl(blend);
-            SDL_SetTextureColorMod(native, colour.r, colour.g, colour.b);
-            SDL_SetTextureAlphaMod(native, colour.a);
-            SDL_SetTextureBlendMode(native, mode);
-            const SDL_Rect s = PixelRect(source);
-            SDL_Texture* drawn = native;
-            const SDL_Rect* from = &s;
-            // A steady size is drawn from a copy made at that size; a turned
-            // picture then is only turned, not scaled too.
-            if (scaled_ && (s.w != static_cast<int>(dst.w) || s.h != static_cast<int>(dst.h)))
-                if (SDL_Texture* copy = scaled_->Find(native, s, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
-                    SDL_SetTextureColorMod(copy, colour.r, colour.g, colour.b);
-                    SDL_SetTextureAlphaMod(copy, colour.a);
-                    SDL_SetTextureBlendMode(copy, mode);
-                    drawn = copy;
-                    from = nullptr;
-                }
-            // SDL's software renderer rotates through a scratch surface even at 0 degrees.
-            if (angle == 0 && flip == SDL_FLIP_NONE)
-                SDL_RenderCopyF(r, drawn, from, &dst);
-            else
-                SDL_RenderCopyExF(r, drawn, from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+            CopyWithSdl(r, scaled_.get(), native, source, placed, colour, copyOnly ? SDL_BLENDMODE_NONE : ToSdl(blend));
             return;
         }
-        if (angle == 0) {
-            if (FillInSoftware(Packed(colour), {dst.x, dst.y, dst.w, dst.h}, blend)) return;
-            SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
-            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
-            SDL_RenderFillRectF(r, &dst);
+        if (placed.angle == 0) {
+            if (!FillInSoftware(Packed(colour), area, blend)) FillWithSdl(r, colour, dst, blend);
             return;
         }
     }
-
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    if (native) {
-        const SizeI ts = texture->Size();
-        u0 = source.x / static_cast<float>(ts.w);
-        v0 = source.y / static_cast<float>(ts.h);
-        u1 = (source.x + source.w) / static_cast<float>(ts.w);
-        v1 = (source.y + source.h) / static_cast<float>(ts.h);
-        // SDL ignores the texture's modulation here: the vertex colours carry the tint.
-        SDL_SetTextureBlendMode(native, ToSdl(blend));
-    } else {
-        SDL_SetRenderDrawBlendMode(r, ToSdl(blend));
-    }
-    const auto at = [&](float u, float v) { return SDL_FPoint{m.a * u + m.c * v + m.tx, m.b * u + m.d * v + m.ty}; };
-    const std::array<SDL_Vertex, 4> vertices{{
-        {at(0, 0), colour, {u0, v0}},
-        {at(1, 0), colour, {u1, v0}},
-        {at(1, 1), colour, {u1, v1}},
-        {at(0, 1), colour, {u0, v1}},
-    }};
-    static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(r, native, vertices.data(), static_cast<int>(vertices.size()), kIndices.data(),
-                       static_cast<int>(kIndices.size()));
+    DrawGeometryWithSdl(r, native, native ? texture->Size() : SizeI{}, source, m, colour, blend);
 }
 
 bool SdlRenderDevice::ClipsExactly(const Texture* texture, const Rect& src, const Affine2D& m) const {
