@@ -5,7 +5,9 @@
 // locals; whoever waits on it is abandoned in turn. So no flow resumes into
 // an owner that has been destroyed. A flow that must finish after its owner
 // (a reward granted after its offer vanished) holds a strong reference to
-// the owner instead, and is not the scope's.
+// the owner instead, and is not the scope's; so does a flow that may destroy
+// its own owner, which it would otherwise run on in after the owner's memory
+// went, up to its next wait.
 //
 //   engine::Task<> Game::Sweep() {
 //       co_await Flows();  // first: nothing runs between the call and this

@@ -13,6 +13,7 @@ void LogUnobservedError(const std::exception_ptr& error) noexcept {
     } catch (...) {
     }
 }
+
 void ScopeState::Remove(FrameLink* link) noexcept {
     if (const auto at = std::find(frames.begin(), frames.end(), link); at != frames.end()) frames.erase(at);
 }
