@@ -24,12 +24,7 @@ protected:
     // A fresh copy of the shipped game node with `topFirst` laid and shown.
     void FreshBoard(const std::vector<std::string>& topFirst) {
         if (gameNode) engine::Node::DestroyImmediate(gameNode);
-        gameNode = engine::Instantiate(engine::Prefab::Load("Prefabs/Game"), scene.Root());
-        bubbleRoot = gameNode->Find("BubbleRoot");
-        game = gameNode->GetComponent<Game>();
-        input = gameNode->GetComponent<GameInput>();
-        score = gameNode->GetComponent<GameScore>();
-        scene.RunFrame();
+        LoadGameNode();
         Board(topFirst);
     }
     // The node destroyed with nothing of the test holding its components: their memory goes with it, as in

@@ -43,7 +43,10 @@ protected:
         sound->AddComponent<SoundManager>();
         engine::Input::Reset();
         engine::Input::AttachTo(scene);
-        // The shipped game node: 10 x 10 cells of 1.08 with the tap effect template.
+        LoadGameNode();
+    }
+    // The shipped game node: 10 x 10 cells of 1.08 with the tap effect template, its slots built.
+    void LoadGameNode() {
         gameNode = engine::Instantiate(engine::Prefab::Load("Prefabs/Game"), scene.Root());
         bubbleRoot = gameNode->Find("BubbleRoot");
         game = gameNode->GetComponent<Game>();
