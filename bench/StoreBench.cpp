@@ -22,7 +22,7 @@ void BM_SaveTwoKilobyteRecord(benchmark::State& state) {
             record[13] = static_cast<char>('0' + (i++ % 10));  // a real change every time
             store.SetString("userData", record);
         }
-        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record.size()));
+        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(record.size()));
     }
     std::filesystem::remove_all(dir);
 }

@@ -4,7 +4,9 @@
 // (`SelfRef(this)`, so it runs on over a dead but whole object), or says on
 // the line before it why neither is needed (`// Unowned: ...`). A coroutine
 // that does none of these resumes into freed memory once its object goes
-// while it waits. This names each such definition by file and line.
+// while it waits. This names each such definition by file and line. And
+// every flow let go with `engine::Detach` says why on the line above it
+// (`// Detached: ...`): whose flow it is, or what it holds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +95,63 @@ TEST(FlowOwners, TheRuleReadsTheFirstWait) {
         {"returns only", {"a:1", "", {"Task<int> A::F() {", "    co_return 1;"}}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(!OwnerOf(c.d).empty(), c.owned) << c.name;
+}
+
+// The first line of the reason a Detach needs, just above the call.
+constexpr const char* kDetachReason = "// Detached:";
+
+// file:line of each Detach call (not a mention in a comment) in these lines with no reason above it.
+std::vector<std::string> UnexplainedDetaches(const std::string& file, const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto at = lines[i].find("engine::Detach(");
+        if (at == std::string::npos) continue;
+        const auto comment = lines[i].find("//");
+        if (comment != std::string::npos && comment < at) continue;
+        const bool explained = i > 0 && lines[i - 1].find(kDetachReason) != std::string::npos;
+        if (!explained) out.push_back(file + ":" + std::to_string(i + 1) + ": " + lines[i]);
+    }
+    return out;
+}
+
+TEST(FlowOwners, EveryDetachedFlowSaysWhyNothingItTouchesGoesFirst) {
+    std::vector<std::string> unexplained;
+    int detaches = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceTree)) {
+        if (!entry.is_regular_file()) continue;
+        const auto ext = entry.path().extension();
+        const auto relative = fs::relative(entry.path(), kSourceTree).string();
+        // The facility itself, which defines and describes Detach.
+        if ((ext != ".cpp" && ext != ".h") || relative.starts_with("platform/async/")) continue;
+        std::vector<std::string> lines;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("engine::Detach(") != std::string::npos) ++detaches;
+            lines.push_back(line);
+        }
+        for (auto& line : UnexplainedDetaches(relative, lines)) unexplained.push_back(std::move(line));
+    }
+    EXPECT_GT(detaches, 10);
+    std::string report;
+    for (const auto& line : unexplained) report += "\n  " + line;
+    EXPECT_TRUE(unexplained.empty()) << "flows detached with no reason on the line above:" << report;
+}
+
+TEST(FlowOwners, TheDetachRuleWantsTheReasonJustAbove) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        size_t unexplained;
+    };
+    const std::vector<Case> cases = {
+        {"reason above", {"    // Detached: holds itself", "    engine::Detach(Run());"}, 0},
+        {"no reason", {"    Prepare();", "    engine::Detach(Run());"}, 1},
+        {"reason two lines up", {"    // Detached: holds itself", "", "    engine::Detach(Run());"}, 1},
+        {"first line", {"    engine::Detach(Run());"}, 1},
+        {"a mention in a comment", {"    // engine::Detach(Run()) would leak here"}, 0},
+        {"behind a condition", {"    // Detached: its own", "    if (ok) engine::Detach(Run());"}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnexplainedDetaches("a.cpp", c.lines).size(), c.unexplained) << c.name;
 }
 
 }  // namespace

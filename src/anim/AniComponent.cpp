@@ -33,11 +33,11 @@ float AniComponent::GetDuration(std::string_view name) const {
     return asset ? static_cast<float>(asset->Duration()) : 0.0f;
 }
 
-void AniComponent::Play(std::string assetName, StdCallback callback) {
+void AniComponent::Play(const std::string& assetName, StdCallback callback) {
     PlayAsset(assetName, engine::WrapMode::None, std::move(callback), std::nullopt);
 }
 
-engine::Task<> AniComponent::PlayAsync(std::string assetName, float speed) {
+engine::Task<> AniComponent::PlayAsync(const std::string& assetName, float speed) {
     auto pending = engine::MakePending<void>();
     StdCallback done = [completer = std::move(pending.completer)](const engine::Error&, int) {
         // A local copy: the resumed flow may destroy this callback.
@@ -45,23 +45,24 @@ engine::Task<> AniComponent::PlayAsync(std::string assetName, float speed) {
         c.SetResult();
     };
     if (speed == 1.0f)
-        Play(std::move(assetName), std::move(done));
+        Play(assetName, std::move(done));
     else
-        PlayWithSpeed(std::move(assetName), speed, std::move(done));
+        PlayWithSpeed(assetName, speed, std::move(done));
     return std::move(pending.task);
 }
 
-engine::Task<> AniComponent::PlayAsync(const engine::Ref<engine::Node>& node, std::string assetName, float speed) {
+engine::Task<> AniComponent::PlayAsync(const engine::Ref<engine::Node>& node, const std::string& assetName,
+                                       float speed) {
     const auto player = node ? node->GetComponent<AniComponent>() : nullptr;
     if (!player) return engine::CompletedTask();
-    return player->PlayAsync(std::move(assetName), speed);
+    return player->PlayAsync(assetName, speed);
 }
 
-void AniComponent::PlayWithSpeed(std::string assetName, float speed, StdCallback callback) {
+void AniComponent::PlayWithSpeed(const std::string& assetName, float speed, StdCallback callback) {
     PlayAsset(assetName, engine::WrapMode::None, std::move(callback), speed);
 }
 
-void AniComponent::PlayWithWrapMode(std::string assetName, engine::WrapMode mode, StdCallback callback) {
+void AniComponent::PlayWithWrapMode(const std::string& assetName, engine::WrapMode mode, StdCallback callback) {
     PlayAsset(assetName, mode, std::move(callback), std::nullopt);
 }
 
@@ -86,7 +87,7 @@ void AniComponent::PlayAsset(const std::string& assetName, engine::WrapMode mode
     player->SetWrapMode(mode);
     player->Play(std::move(asset));
     player->Evaluate();
-    if (speed) player->SetSpeed(*speed);
+    if (speed) player->SetSpeed(static_cast<double>(*speed));
 }
 
 void AniComponent::Stop(bool runcallback) {
@@ -100,7 +101,7 @@ void AniComponent::Stop(bool runcallback) {
 }
 
 void AniComponent::SetSpeed(float speed) {
-    if (director && director->HasValidRun()) director->SetSpeed(speed);
+    if (director && director->HasValidRun()) director->SetSpeed(static_cast<double>(speed));
 }
 
 void AniComponent::OnFinish() {

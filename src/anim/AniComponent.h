@@ -44,16 +44,17 @@ public:
     // once. A present callback replaces the one pending under that name; an
     // absent one leaves it. Unknown name: (none, ANI_NOT_FOUND) at once, the
     // current run untouched.
-    void Play(std::string assetName, StdCallback callback);
+    void Play(const std::string& assetName, StdCallback callback);
     // As Play, then sets the run's speed (1 = authored).
-    void PlayWithSpeed(std::string assetName, float speed, StdCallback callback);
+    void PlayWithSpeed(const std::string& assetName, float speed, StdCallback callback);
     // Plays the clip (at `speed`) and completes when it reports, whatever it reports: its end, a stop, or an
     // unknown name at once. The one way to play a clip and await it.
-    engine::Task<> PlayAsync(std::string assetName, float speed = 1.0f);
+    engine::Task<> PlayAsync(const std::string& assetName, float speed = 1.0f);
     // PlayAsync on the player of `node`; completes at once when there is none.
-    static engine::Task<> PlayAsync(const engine::Ref<engine::Node>& node, std::string assetName, float speed = 1.0f);
+    static engine::Task<> PlayAsync(const engine::Ref<engine::Node>& node, const std::string& assetName,
+                                    float speed = 1.0f);
     // As Play, with `mode` instead of None.
-    void PlayWithWrapMode(std::string assetName, engine::WrapMode mode, StdCallback callback);
+    void PlayWithWrapMode(const std::string& assetName, engine::WrapMode mode, StdCallback callback);
     // Stops the player (the run's end signal is delivered first), then calls
     // every callback still pending with (none, ANI_STOP) when `runcallback`,
     // else drops them.

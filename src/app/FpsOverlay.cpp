@@ -20,7 +20,7 @@ engine::Ref<FpsOverlay> FpsOverlay::Create(engine::Node& root, bool shown) {
     const auto node = engine::Node::Create("FpsOverlay", engine::SelfRef(&root));
     node->AddComponent<engine::RectTransform>();
     node->AddComponent<engine::Canvas>()->sortingOrder = 100000;
-    const auto overlay = node->AddComponent<FpsOverlay>();
+    auto overlay = node->AddComponent<FpsOverlay>();
     const auto labelNode = engine::Node::Create("Label", node);
     const auto rect = labelNode->AddComponent<engine::RectTransform>();
     rect->SetAnchorMin({0, 1});
@@ -55,7 +55,7 @@ std::string FpsOverlay::Line() const {
 void FpsOverlay::Update() {
     if (!label) return;
     if (engine::Keys::WasPressed(engine::Key::FrameTimes)) label->GetNode()->SetActive(!Shown());
-    since += engine::Time::UnscaledDeltaTime();
+    since += static_cast<double>(engine::Time::UnscaledDeltaTime());
     if (since < REPORT_EVERY) return;
     if (frames > 0) {
         char line[96];

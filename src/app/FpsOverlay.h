@@ -20,7 +20,7 @@ namespace gemfall::app {
 class FpsOverlay : public engine::Component {
     GEMFALL_COMPONENT(FpsOverlay, engine::Component)
 public:
-    static constexpr float REPORT_EVERY = 0.5f;
+    static constexpr double REPORT_EVERY = 0.5;
 
     // A canvas of its own above every other, with the label; shown or hidden.
     static engine::Ref<FpsOverlay> Create(engine::Node& root, bool shown);
@@ -39,7 +39,7 @@ private:
     double work = 0;
     double worst = 0;
     int frames = 0;
-    float since = 0;
+    double since = 0;
 };
 
 }  // namespace gemfall::app

@@ -28,7 +28,7 @@ GameServices::~GameServices() {
     engine::KeyValueStore::SetDefault(nullptr);
     engine::SetDataDir({});
     engine::Screen::Reset();
-    engine::RandomService::Restore(std::move(random_));
+    engine::RandomService::Restore(random_);
     GameLevelInfo::Instance().Clear();
 }
 

@@ -76,7 +76,8 @@ engine::Vec2 SceneProbe::SlotScreenPoint(int x, int y) const {
     if (!cam || !game->bubbleRoot) throw ScriptError("tap-slot: the scene has no main camera or board root");
     const engine::Vec2 local = slot->Position();
     const engine::Vec2 px = cam->WorldToScreen(game->bubbleRoot->TransformPoint({local.x, local.y, 0}));
-    if (px.x < 0 || px.y < 0 || px.x >= engine::Screen::Width() || px.y >= engine::Screen::Height())
+    if (px.x < 0 || px.y < 0 || px.x >= static_cast<float>(engine::Screen::Width()) ||
+        px.y >= static_cast<float>(engine::Screen::Height()))
         throw ScriptError("tap-slot: slot (" + std::to_string(x) + ", " + std::to_string(y) + ") is off the screen");
     return px;
 }

@@ -28,7 +28,7 @@ public:
     struct VisibleButton {
         engine::Ref<engine::Button> button;
         engine::Vec2 centre;  // window pixels
-        bool covered;         // a touch at the centre would reach something above it
+        bool covered = false;  // a touch at the centre would reach something above it
     };
     // Active, interactable buttons with an area on screen, in scene order.
     std::vector<VisibleButton> VisibleButtons() const;

@@ -93,7 +93,7 @@ std::vector<TimelinePreview::Frame> TimelinePreview::Capture() {
         if (!ani->GetAsset(options_.previewTimeline))
             throw std::runtime_error(options_.previewPrefab + " has no timeline named '" + options_.previewTimeline +
                                      "'");
-        const double duration = ani->GetDuration(options_.previewTimeline);
+        const auto duration = static_cast<double>(ani->GetDuration(options_.previewTimeline));
 
         int result = -1;
         ani->Play(options_.previewTimeline, [&result](const engine::Error&, int res) { result = res; });

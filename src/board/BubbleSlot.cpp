@@ -35,7 +35,7 @@ void BubbleSlot::SyncColor(const gemfall::Bubble& piece) noexcept {
 }
 
 void BubbleSlot::UseBoardCell(std::shared_ptr<Occupant[]> cells, size_t index) noexcept {
-    Occupant& cell = cells[index];
+    Occupant& cell = cells.get()[index];
     cell = *occupant_;
     occupant_ = &cell;
     boardCells_ = std::move(cells);
@@ -45,7 +45,7 @@ void BubbleSlot::UpdateBubblePosition() const {
     if (const auto node = GetBubble()) node->SetLocalPosition({position_.x, position_.y, 0});
 }
 
-void BubbleSlot::PlayBubbleAni(std::string name, StdCallback callback) const {
+void BubbleSlot::PlayBubbleAni(const std::string& name, StdCallback callback) const {
     const auto node = GetBubble();
     if (!node) {
         GameUtils::InvokeStdCallback<int>(std::move(callback), {}, 0);
@@ -56,7 +56,7 @@ void BubbleSlot::PlayBubbleAni(std::string name, StdCallback callback) const {
     try {
         const auto ani = node->GetComponent<AniComponent>();
         if (!ani) throw engine::InvalidOperationError("piece '" + node->Path() + "' has no AniComponent");
-        ani->Play(std::move(name), std::move(callback));
+        ani->Play(name, std::move(callback));
     } catch (const std::exception&) {
         GameUtils::InvokeStdCallback<int>(std::move(reporter), engine::Error::Current(), SYSTEM_ERROR);
     }

@@ -63,7 +63,7 @@ public:
     // Plays clip `name` on the occupant's player with `callback` as its
     // completion. Empty slot: (none, 0) at once; a clip that fails to start:
     // (that error, SYSTEM_ERROR).
-    void PlayBubbleAni(std::string name, StdCallback callback) const;
+    void PlayBubbleAni(const std::string& name, StdCallback callback) const;
 
 private:
     friend class Game;

@@ -156,7 +156,7 @@ void Game::ContinueGenBubbles(const std::vector<BubbleInfo>& slotsInfo, UserStat
                                      std::to_string(ToInt(info.type)) + " does not fit the board; skipped");
             continue;
         }
-        const auto index = static_cast<size_t>(info.slotCoord.x + info.slotCoord.y * xCount);
+        const auto index = SlotIndex(info.slotCoord);
         if (laid[index]) {
             ++repeats;
             continue;
@@ -181,15 +181,17 @@ void Game::GuideGenBubbles(const engine::Json& map) {
     bool badEntry = false;
     for (int y = 0; y < yCount; ++y)
         for (int x = 0; x < xCount; ++x) {
-            const bool present = map.is_array() && static_cast<size_t>(y) < map.size() && map[y].is_array() &&
-                                 static_cast<size_t>(x) < map[y].size();
+            const auto row = static_cast<size_t>(y);
+            const auto column = static_cast<size_t>(x);
+            const bool present = map.is_array() && row < map.size() && map[row].is_array() &&
+                                 column < map[row].size();
             if (!present) {
                 shortMap = true;
                 continue;
             }
-            const int v = engine::AsInt(map[y][x], "guide map row " + std::to_string(y));
+            const int v = engine::AsInt(map[row][column], "guide map row " + std::to_string(y));
             if (IsColor(v))
-                PlaceNewBubble(*slots[static_cast<size_t>(x + y * xCount)], static_cast<BubbleType>(v));
+                PlaceNewBubble(*slots[SlotIndex({x, y})], static_cast<BubbleType>(v));
             else if (v != -1)
                 badEntry = true;
         }
@@ -252,7 +254,7 @@ void Game::RemoveAllBubbles() {
 
 BubbleSlotPtr Game::GetSlotByCoord(SlotCoord coord) const {
     if (!InGrid(coord.x, coord.y) || slots.empty()) return nullptr;
-    return slots[static_cast<size_t>(coord.x + coord.y * xCount)];
+    return slots[SlotIndex(coord)];
 }
 
 std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlotPtr& slot,
@@ -263,7 +265,7 @@ std::optional<std::vector<BubbleSlotPtr>> Game::ScanGroupForSlot(const BubbleSlo
     std::vector<BubbleSlotPtr> group;
     group.reserve(cells.size());
     group.push_back(slot);
-    for (const SlotCoord c : cells.subspan(1)) group.push_back(slots[static_cast<size_t>(c.x + c.y * xCount)]);
+    for (const SlotCoord c : cells.subspan(1)) group.push_back(slots[SlotIndex(c)]);
     return group;
 }
 
@@ -290,7 +292,7 @@ Game::ScanMap Game::MapForScan(bool readAll) const {
             std::fill_n(row, columns, ScanMap::kUnread);
             continue;
         }
-        const BubbleSlot::Occupant* const records = &occupants[static_cast<size_t>(y * xCount)];
+        const BubbleSlot::Occupant* const records = &occupants.get()[SlotIndex({0, y})];
         for (int x = 0; x < columns; ++x) row[x] = ScanMap::CellOf(records[x], destroyed);
     }
     return map;
@@ -299,7 +301,7 @@ Game::ScanMap Game::MapForScan(bool readAll) const {
 std::int8_t Game::Settle(ScanMap& map, SlotCoord at, std::optional<BubbleType> wanted) const {
     std::int8_t& cell = map.At(at);
     // Only liveness caches are written through this.
-    BubbleSlot::Occupant& record = occupants[static_cast<size_t>(at.x + at.y * xCount)];
+    BubbleSlot::Occupant& record = occupants.get()[SlotIndex(at)];
     if (cell == ScanMap::kUnread) cell = ScanMap::CellOf(record, engine::Object::DestroyedCount());
     if (cell < ScanMap::kUnsettled || (wanted && cell != ToInt(*wanted) + ScanMap::kUnconfirmed)) return cell;
     if (!record.piece->IsAlive()) {
@@ -335,9 +337,9 @@ std::span<const SlotCoord> Game::ScanGroupCells(const BubbleSlot& origin, SlotCo
             std::int8_t& cell = cells[base + steps[k]];
             const auto next = [&] { return SlotCoord{from.x + kDirections[k].x, from.y + kDirections[k].y}; };
             if (cell == ScanMap::kUnread)
-                cell = ScanMap::CellOf(occupants[static_cast<size_t>(next().x + next().y * xCount)], destroyed);
+                cell = ScanMap::CellOf(occupants.get()[SlotIndex(next())], destroyed);
             if (cell != wanted && (cell < ScanMap::kUnsettled || Settle(map, next(), color) != wanted)) return;
-            if (selector && !selector(origin, *slots[static_cast<size_t>(next().x + next().y * xCount)])) return;
+            if (selector && !selector(origin, *slots[SlotIndex(next())])) return;
             cell = ScanMap::kTaken;
             queue[size++] = next();
         };

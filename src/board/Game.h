@@ -89,6 +89,10 @@ public:
 
     // None outside the grid.
     BubbleSlotPtr GetSlotByCoord(SlotCoord coord) const;
+    // Where a slot inside the grid is in `slots` (and in the board's cells).
+    std::size_t SlotIndex(SlotCoord c) const noexcept {
+        return static_cast<std::size_t>(c.x) + static_cast<std::size_t>(c.y) * static_cast<std::size_t>(xCount);
+    }
 
     // The group of `slot`'s piece: same-coloured pieces connected left, right,
     // up and down, breadth-first from `slot` (first), neighbours tried right,

@@ -53,12 +53,14 @@ std::vector<int> CentreIndices(int count) {
 
 std::vector<SlotCoord> Row(int y, int xCount) {
     std::vector<SlotCoord> row;
+    row.reserve(static_cast<size_t>(std::max(0, xCount)));
     for (int x = 0; x < xCount; ++x) row.push_back({x, y});
     return row;
 }
 
 std::vector<SlotCoord> Column(int x, int yCount) {
     std::vector<SlotCoord> column;
+    column.reserve(static_cast<size_t>(std::max(0, yCount)));
     for (int y = 0; y < yCount; ++y) column.push_back({x, y});
     return column;
 }
@@ -124,7 +126,7 @@ GameAni::Sweep GameAni::PlanSweep(const Game& game, Dir dir) const {
     const auto join = [&](SlotCoord c, std::vector<BubbleSlotPtr>& wave) {
         auto slot = game.GetSlotByCoord(c);
         if (!slot) return;
-        const size_t index = static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * xCount;
+        const size_t index = game.SlotIndex(c);
         if (seen[index]) return;
         seen[index] = true;
         wave.push_back(std::move(slot));
@@ -203,7 +205,7 @@ engine::Task<> GameAni::ExitFadeOut(Dir dir) {
     if (!RuleFor(dir, 0, 0)) co_return;
     const Game& game = RequireGame();
     const float end = ScheduleSweep(game, dir, EXIT_CLIP, ClipLength(game, EXIT_CLIP));
-    const double wait = std::round(std::max(0.0f, end) * 1000.0) / 1000.0;
+    const double wait = std::round(static_cast<double>(std::max(0.0f, end)) * 1000.0) / 1000.0;
     co_await engine::RealDelay(wait);
 }
 

@@ -51,7 +51,7 @@ bool Contains(const std::vector<BubbleSlotPtr>& list, const BubbleSlotPtr& slot)
 // such length, so then the wait runs in game time and ends once play resumes.
 engine::Task<> WaitScaled(double gameSeconds) {
     const float scale = engine::Time::TimeScale();
-    if (scale > 0) return engine::RealDelay(gameSeconds / scale);
+    if (scale > 0) return engine::RealDelay(gameSeconds / static_cast<double>(scale));
     return engine::Delay(gameSeconds);
 }
 
@@ -111,7 +111,7 @@ engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr start, std::vector<BubbleS
         delay += gap;
         ring = std::move(next);
     }
-    co_await WaitScaled(static_cast<double>(delay) - gap + gapEnd);
+    co_await WaitScaled(static_cast<double>(delay) - static_cast<double>(gap) + static_cast<double>(gapEnd));
 }
 
 engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr slot) {
@@ -119,7 +119,7 @@ engine::Task<> GameEliminate::Eliminate(BubbleSlotPtr slot) {
     if (!slot || !slot->GetPiece()) co_return;
     PlayEliminateSound();
     slot->GetPiece()->Eliminate(0, DestroyingCallback(*slot));
-    co_await engine::RealDelay(eliminateTimeGapEnd);
+    co_await engine::RealDelay(static_cast<double>(eliminateTimeGapEnd));
 }
 
 engine::Task<> GameEliminate::OnceReward(BubbleSlotPtr slot) {

@@ -48,7 +48,7 @@ float GameHint::HintClipDuration(const Game& game) {
 }
 
 engine::Ref<Game> GameHint::Board() const {
-    const auto game = GetComponent<Game>();
+    auto game = GetComponent<Game>();
     if (!game) engine::log::Warning("GameHint: no Game beside it; no group to find");
     return game;
 }
@@ -74,7 +74,7 @@ std::vector<GameHint::Group> GameHint::getValidGroups() const {
         if (cells.size() < threshold) continue;
         Group& group = groups.emplace_back();
         group.reserve(cells.size());
-        for (const SlotCoord c : cells) group.push_back(slots[static_cast<std::size_t>(c.x + c.y * game->xCount)]);
+        for (const SlotCoord c : cells) group.push_back(slots[game->SlotIndex(c)]);
     }
     return groups;
 }

@@ -78,6 +78,7 @@ void GameInput::Update() {
             startPosition = prevPosition = curPosition = at;
             const auto cam = engine::Camera::Main();
             if (!cam) return;
+            // Detached: the turn is this component's own flow (it joins Flows() first).
             engine::Detach(RunTurn(cam->ScreenToWorld(touch.position)));
             break;
         }

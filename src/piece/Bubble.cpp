@@ -123,6 +123,7 @@ void Bubble::Eliminate(float delay, StdCallback callback) {
         return;
     }
     UpdateBubbleState(BubbleState::ELIMINATE);
+    // Detached: the clip's flow holds this piece (SelfRef) until it ends.
     engine::Detach(RunEliminate(delay, std::move(callback)));
 }
 
@@ -134,9 +135,9 @@ engine::Task<> Bubble::RunEliminate(float delay, StdCallback callback) {
     if (delay > 0) {
         const float scale = engine::Time::TimeScale();
         if (scale > 0)
-            co_await engine::RealDelay(delay / scale);
+            co_await engine::RealDelay(static_cast<double>(delay / scale));
         else
-            co_await engine::Delay(delay);
+            co_await engine::Delay(static_cast<double>(delay));
     }
     co_await PlayClip("BubbleEliminateFrag");
     UpdateBubbleState(BubbleState::NORMAL);
@@ -154,6 +155,7 @@ void Bubble::EndClipState() {
 void Bubble::InputFailEliminate() {
     UpdateBubbleState(BubbleState::INPUT_FAIL_ANI);
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::ERROR);
+    // Detached: the clip's flow holds this piece (SelfRef) until it ends.
     engine::Detach(RunInputFail());
 }
 
@@ -184,6 +186,7 @@ engine::Task<> Bubble::BlinkAni() {
 void Bubble::Hint(StdCallback callback) {
     if (bubbleState != BubbleState::NORMAL) return;
     UpdateBubbleState(BubbleState::HINT);
+    // Detached: the clip's flow holds this piece (SelfRef) until it ends.
     engine::Detach(RunHint(std::move(callback)));
 }
 
@@ -239,6 +242,7 @@ void Bubble::Replace(BubbleType type, StdCallback callback) {
         replaceSpr->GetNode()->SetActive(true);
     }
     SetBubbleType(type);
+    // Detached: the clip's flow holds this piece (SelfRef) until it ends.
     engine::Detach(RunReplace(std::move(callback)));
 }
 
@@ -260,7 +264,7 @@ void Bubble::StopWaitBrush() {
     StopLoopLook();
 }
 
-void Bubble::Hang(StdCallback /*callback*/) { UpdateBubbleState(BubbleState::HANG); }
+void Bubble::Hang(const StdCallback& /*callback*/) { UpdateBubbleState(BubbleState::HANG); }
 
 // ---------------------------------------------------------------- motion
 

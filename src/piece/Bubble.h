@@ -96,7 +96,7 @@ public:
     // As Drop, moving left to `position`.
     void Merge(engine::Vec3 position, bool jump, StdCallback callback);
     // Marks the piece to fall later; the callback is not used.
-    void Hang(StdCallback callback);
+    void Hang(const StdCallback& callback);
     // Only from NORMAL: plays the hint clip, then NORMAL and callback(none, 0).
     void Hint(StdCallback callback);
     // Only in HINT: stops the clip without failing it; NORMAL afterwards.

@@ -90,16 +90,19 @@ bool GameLogic::CheckGameOver() const {
 }
 
 void GameLogic::NewGame(bool isStart) {
+    // Detached: the level flow holds GameLogic (SelfRef) until it ends.
     engine::Detach(RunNewGame(isStart));
 }
 
 void GameLogic::ContinueGame() {
     levelAdvanced = false;
+    // Detached: the level flow holds GameLogic (SelfRef) until it ends.
     engine::Detach(RunContinueGame());
 }
 
 void GameLogic::ExitGame() {
     levelAdvanced = false;
+    // Detached: the level flow holds GameLogic (SelfRef) until it ends.
     engine::Detach(RunExitGame());
 }
 
@@ -165,6 +168,7 @@ void GameLogic::CheckAward() {
     Sibling<GameScore>()->LevelUp();
     if (auto* hud = InGameHud::Current()) hud->ResetScore();
     UserData::Instance().SaveState(UserState::IN_GAME);
+    // Detached: the level flow holds GameLogic (SelfRef) until it ends.
     engine::Detach(RunNextLevelAfterAdvert());
 }
 

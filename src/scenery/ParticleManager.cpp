@@ -15,7 +15,8 @@ void ParticleManager::OnPlayFlower(EffectName effectName) {
     const int index = static_cast<int>(effectName) - static_cast<int>(EffectName::FIRE_WORKS_1);
     const bool firework = effectName == EffectName::FIRE_WORKS_1 || effectName == EffectName::FIRE_WORKS_2 ||
                           effectName == EffectName::FIRE_WORKS_3;
-    if (firework && index < static_cast<int>(flowerPar.size()) && flowerPar[index]) flowerPar[index]->SetActive(true);
+    if (firework && index >= 0 && static_cast<size_t>(index) < flowerPar.size() && flowerPar[static_cast<size_t>(index)])
+        flowerPar[static_cast<size_t>(index)]->SetActive(true);
     if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(effectName);
 }
 

@@ -134,8 +134,10 @@ void JsonUtil::Load(DATA dataType) {
 }
 
 void JsonUtil::SetConfigReader(DATA dataType, ConfigReader reader) {
-    if (dataType == DATA::GAME_LEVEL) levelReader = std::move(reader);
-    if (dataType == DATA::GAME_GUIDE) guideReader = std::move(reader);
+    if (dataType == DATA::GAME_LEVEL)
+        levelReader = std::move(reader);
+    else if (dataType == DATA::GAME_GUIDE)
+        guideReader = std::move(reader);
 }
 
 void JsonUtil::LoadConfig(const ConfigReader& reader, std::string_view resource) {

@@ -40,8 +40,8 @@ public:
     engine::Task<> ResidueLayBlinkAni() override { return engine::CompletedTask(); }
     engine::Task<> ReduceRewardScore() override { return engine::CompletedTask(); }
     engine::Task<> AddRewardScore() override {
-        auto& score = session.Score();
-        score.SetScore(score.Score() + score.RewardScore());
+        auto& tally = session.Score();
+        tally.SetScore(tally.Score() + tally.RewardScore());
         return engine::CompletedTask();
     }
     void LockPauseBtn(bool) override {}

@@ -30,7 +30,7 @@ LevelPlay PlayOneLevel(BoardSession& session, int level, PlayerKind player, engi
             for (size_t i = 1; i < groups.size(); ++i)
                 if (groups[i].size() > groups[pick].size()) pick = i;
         } else {
-            pick = static_cast<size_t>(rng.Below(groups.size()));
+            pick = rng.Index(groups.size());
         }
         const auto result = session.Tap(groups[pick].front());
         ++play.taps;
@@ -77,12 +77,13 @@ std::vector<double> LevelPlaytest::PassShares(const std::vector<GainSample>& gai
         long long total = 0;
         for (int n = 1; n <= levels; ++n) {
             const auto& kind = gains[static_cast<size_t>(std::min<int>(n, static_cast<int>(gains.size())) - 1)];
-            total += kind.gains[static_cast<size_t>(rng.Below(kind.gains.size()))];
+            total += kind.gains[rng.Index(kind.gains.size())];
             if (total < targets[static_cast<size_t>(n - 1)]) break;
             ++passed[static_cast<size_t>(n - 1)];
         }
     }
     std::vector<double> shares;
+    shares.reserve(passed.size());
     for (const int p : passed) shares.push_back(static_cast<double>(p) / options.games);
     return shares;
 }

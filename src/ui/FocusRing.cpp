@@ -93,8 +93,8 @@ void FocusRing::Update(const engine::Ref<engine::Node>& panel, int step, bool pr
         if (at == candidates.end()) {
             Show(candidates.front());
         } else {
-            const auto index = static_cast<long>(at - candidates.begin());
-            const auto n = static_cast<long>(candidates.size());
+            const std::ptrdiff_t index = at - candidates.begin();
+            const auto n = static_cast<std::ptrdiff_t>(candidates.size());
             Show(candidates[static_cast<size_t>(((index + step) % n + n) % n)]);
         }
         return;

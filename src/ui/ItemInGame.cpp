@@ -167,6 +167,7 @@ void ItemInGame::ClickTargetedItem(ITEM_TYPE item, ITEM_TYPE other) {
     } else if (!OwnOrBuy(item)) {
         return;
     }
+    // Detached: the item's flow holds its GameItem (SelfRef) until it ends.
     engine::Detach(StartFlow(*items, item));
 }
 
@@ -185,6 +186,7 @@ void ItemInGame::OnClickRefresh() {
     items->CancelItemBrush();
     items->CancelItemHammer();
     if (items->Mode() != InputMode::GUIDE_ITEM && !OwnOrBuy(ITEM_TYPE::REFRESH)) return;
+    // Detached: the item's flow holds its GameItem (SelfRef) until it ends.
     engine::Detach(StartFlow(*items, ITEM_TYPE::REFRESH));
 }
 

@@ -23,11 +23,10 @@ std::string_view KeyCommands::BackHandlerOf(PanelName panel) {
             return "OnClickClose";
         case PanelName::PRAISE:
             return "OnClickRefuse";
+        // FAIL: its close gives the game up and the revive with it, which "back" must not do. The
+        // leaderboard closes on the key itself; the other panels have no way back.
         case PanelName::FAIL:
-            // Its close gives the game up and the revive with it: a player going "back" must not do that.
-            return {};
         default:
-            // The leaderboard closes on the key itself; the other panels have no way back.
             return {};
     }
 }

@@ -12,6 +12,7 @@
 namespace gemfall::panel_steps {
 
 void RunNow(UIPanel& panel, std::string name, std::function<void()> steps) {
+    // Detached: a handler run outlives the panel's Close; these steps end before it returns.
     engine::Detach(panel.RunHandler(std::move(name), [steps = std::move(steps)] {
         steps();
         return engine::CompletedTask();
@@ -31,7 +32,7 @@ void ShowRewards(std::vector<AwardInfo> rows) {
     const auto tips = TipsRoot::Instance();
     if (!tips) return;
     std::vector<std::any> args(rows.begin(), rows.end());
-    tips->Open(TipsName::REWARD, std::move(args));
+    tips->Open(TipsName::REWARD, args);
 }
 
 // The sound comes first, so it is heard when sounds are being turned off and not when turned on.

@@ -22,8 +22,8 @@ int TipsIndex(const std::vector<std::any>& args) {
 
 void TipsAdv::OnInit(const std::vector<std::any>& args) {
     const int index = TipsIndex(args);
-    if (index >= 0 && static_cast<size_t>(index) < tipsSprArr.size() && tipsSprArr[index])
-        tipsSprArr[index]->SetActive(true);
+    const auto at = static_cast<size_t>(index);
+    if (index >= 0 && at < tipsSprArr.size() && tipsSprArr[at]) tipsSprArr[at]->SetActive(true);
     tips_lifetime::PlayThenRemove(GetNode());
 }
 

@@ -22,6 +22,7 @@ engine::Task<> Run(engine::WeakRef<engine::Node> weak) {
 
 }  // namespace
 
+// Detached: holds the notice only weakly; whoever removes it first wins.
 void PlayThenRemove(const engine::Ref<engine::Node>& tip) { engine::Detach(Run(engine::WeakRef<engine::Node>(tip))); }
 
 }  // namespace gemfall::tips_lifetime

@@ -15,12 +15,12 @@ void TipsRoot::Reflect(engine::TypeBuilder<TipsRoot>& t) {
 }
 GEMFALL_REGISTER_COMPONENT(TipsRoot)
 
-engine::Ref<engine::Node> TipsRoot::Open(TipsName name, std::vector<std::any> args) {
+engine::Ref<engine::Node> TipsRoot::Open(TipsName name, const std::vector<std::any>& args) {
     const std::string what = "tip " + std::to_string(static_cast<int>(name));
     const auto tmpl = GetTemplate(name);
     if (!tmpl) throw engine::InvalidOperationError("TipsRoot has no template for " + what);
     if (!canvasNode) throw engine::InvalidOperationError("TipsRoot has no canvasNode to open " + what + " under");
-    const auto copy = engine::Instantiate(tmpl, nullptr);
+    auto copy = engine::Instantiate(tmpl, nullptr);
     const auto tip = copy->GetComponent<TipsBase>();
     if (!tip) {
         engine::detail::ReleaseDetached(copy);

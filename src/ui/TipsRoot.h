@@ -30,7 +30,7 @@ public:
     // the copy's TipsBase::OnInit(args); returns the copy. Throws, showing
     // nothing, when `name` has no template, there is no canvasNode or the copy
     // has no TipsBase.
-    engine::Ref<engine::Node> Open(TipsName name, std::vector<std::any> args = {});
+    engine::Ref<engine::Node> Open(TipsName name, const std::vector<std::any>& args = {});
     // Destroys `tip` within the call.
     void Close(const engine::Ref<engine::Node>& tip);
     // The first matching entry's template, or none.

@@ -117,12 +117,14 @@ void UIPanelAward::Start() {
 }
 
 void UIPanelAward::OnClickGet() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kCollectRun, [weak = engine::WeakRef<engine::Node>(GetNode()), award = awardInfo] {
         return Collect(weak, award);
     }));
 }
 
 void UIPanelAward::OnClickDouble() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kCollectRun, [weak = engine::WeakRef<engine::Node>(GetNode()), award = awardInfo,
                                             extras = extraInfo] { return CollectDouble(weak, award, extras); }));
 }

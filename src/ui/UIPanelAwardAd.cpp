@@ -71,11 +71,13 @@ void UIPanelAwardAd::setAwardData(const std::vector<AwardInfo>& info, StdCallbac
 }
 
 void UIPanelAwardAd::onClickGetBtn() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kAnswerRun, [weak = engine::WeakRef<engine::Node>(GetNode()),
                                                 callback = finishCallback] { return WatchVideo(weak, callback); }));
 }
 
 void UIPanelAwardAd::onClickExitBtn() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kAnswerRun, [weak = engine::WeakRef<engine::Node>(GetNode()),
                                                  callback = finishCallback] { return Decline(weak, callback); }));
 }

@@ -148,6 +148,7 @@ void UIPanelColorSelect::Close() {
     if (closing) return;
     closing = true;
     // Held weakly: the clip's player lives on this panel's node, which the host destroys at the end.
+    // Detached: holds the panel only weakly; the host may destroy it meanwhile.
     engine::Detach([](engine::WeakRef<UIPanelColorSelect> weak) -> engine::Task<> {
         engine::Task<> clip =
             AniComponent::PlayAsync(weak.Lock() ? weak.Lock()->GetNode() : nullptr, "PanelColorSelectExit");

@@ -91,12 +91,14 @@ void UIPanelEnd::Start() {
 }
 
 void UIPanelEnd::OnClickGet() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kCollectRun, [weak = engine::WeakRef<engine::Node>(GetNode()), award = awardInfo] {
         return Collect(weak, award);
     }));
 }
 
 void UIPanelEnd::OnClickDouble() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kCollectRun, [weak = engine::WeakRef<engine::Node>(GetNode()), award = awardInfo] {
         return CollectDouble(weak, award);
     }));

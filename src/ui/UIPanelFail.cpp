@@ -129,12 +129,14 @@ bool UIPanelFail::CheckReviveGold() const {
 void UIPanelFail::OnClickRevive() {
     // The revive count decides at the press, as the record may have changed since the first frame.
     const bool paid = UserData::Instance().ReviveCount() != 0;
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kDecisionRun, [paid, price = needGold, weak = engine::WeakRef<engine::Node>(GetNode())] {
         return paid ? PaidRevive(price) : FreeRevive(weak);
     }));
 }
 
 void UIPanelFail::OnClickAd() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler(kDecisionRun, [node = engine::WeakRef<engine::Node>(GetNode()),
                                              weak = engine::WeakRef<UIPanelFail>(engine::SelfRef(this))] {
         return StarsForVideo(node, weak);
@@ -142,6 +144,7 @@ void UIPanelFail::OnClickAd() {
 }
 
 void UIPanelFail::OnClickClose() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(
         RunHandler(kDecisionRun, [weak = engine::WeakRef<engine::Node>(GetNode())] { return GiveUp(weak); }));
 }

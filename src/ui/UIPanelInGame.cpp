@@ -393,6 +393,7 @@ void UIPanelInGame::LoseAni() {
     SetShown(passInfo, false);
     // Saved before the clip: quitting during it leaves no game to continue.
     UserData::Instance().SaveState(UserState::NONE);
+    // Detached: holds the blocker only weakly; the exit it starts is GameLogic's.
     engine::Detach([](engine::Task<> clip, engine::WeakRef<engine::Node> blocker) -> engine::Task<> {
         co_await std::move(clip);
         if (const auto node = blocker.Lock()) node->SetActive(false);
@@ -401,6 +402,7 @@ void UIPanelInGame::LoseAni() {
 }
 
 void UIPanelInGame::OnClickPause() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickPause", [] {
         if (const auto sound = SoundManager::Instance()) sound->PlaySoundEffect(EffectName::BUTTON);
         if (const auto root = UIRoot::Instance()) root->Open(PanelName::PAUSE);

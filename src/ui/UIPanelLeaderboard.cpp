@@ -101,6 +101,7 @@ void UIPanelLeaderboard::Update() {
 }
 
 void UIPanelLeaderboard::OnClickClose() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(
         RunHandler("OnClickClose", [weak = engine::WeakRef<engine::Node>(GetNode())] { return Leave(weak); }));
 }

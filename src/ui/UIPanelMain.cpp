@@ -104,6 +104,7 @@ void UIPanelMain::OnDestroy() {
 
 void UIPanelMain::OnClickBtnStart() {
     // Weak: the kept handler must not hold the panel it closes.
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickBtnStart", [weak = engine::WeakRef<engine::Node>(GetNode())]() {
         panel_steps::PlayButtonSound();
         const auto node = weak.Lock();
@@ -113,6 +114,7 @@ void UIPanelMain::OnClickBtnStart() {
 
 void UIPanelMain::OnClickBtnContinue() {
     // Weak: the kept handler must not hold the panel it closes.
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickBtnContinue", [weak = engine::WeakRef<engine::Node>(GetNode())]() {
         panel_steps::PlayButtonSound();
         const auto node = weak.Lock();

@@ -60,12 +60,14 @@ void UIPanelPause::Start() {
 }
 
 void UIPanelPause::OnClickContinue() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickContinue", [weak = engine::WeakRef<engine::Node>(GetNode())] {
         return Resume(weak);
     }));
 }
 
 void UIPanelPause::OnClickExit() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickExit", [weak = engine::WeakRef<engine::Node>(GetNode())] {
         return ExitToMenu(weak);
     }));

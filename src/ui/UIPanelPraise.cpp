@@ -35,11 +35,13 @@ void UIPanelPraise::Awake() {
 }
 
 void UIPanelPraise::OnClickPraise() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(
         RunHandler("OnClickPraise", [weak = engine::WeakRef<engine::Node>(GetNode())] { return Leave(weak, true); }));
 }
 
 void UIPanelPraise::OnClickRefuse() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(
         RunHandler("OnClickRefuse", [weak = engine::WeakRef<engine::Node>(GetNode())] { return Leave(weak, false); }));
 }

@@ -95,6 +95,7 @@ void UIPanelSignIn::Start() {
 }
 
 void UIPanelSignIn::OnClickGet() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickGet", [weak = engine::WeakRef<engine::Node>(GetNode())] {
         panel_steps::PlayButtonSound();
         // The position when pressed, before the collection moves it on.
@@ -103,6 +104,7 @@ void UIPanelSignIn::OnClickGet() {
 }
 
 void UIPanelSignIn::OnClickDouble() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickDouble", [weak = engine::WeakRef<engine::Node>(GetNode())] {
         return [](engine::WeakRef<engine::Node> panel) -> engine::Task<> {
             panel_steps::PlayButtonSound();
@@ -116,6 +118,7 @@ void UIPanelSignIn::OnClickDouble() {
 }
 
 void UIPanelSignIn::OnClickClose() {
+    // Detached: a handler run outlives the panel's Close and holds it only weakly.
     engine::Detach(RunHandler("OnClickClose", [weak = engine::WeakRef<engine::Node>(GetNode())] {
         panel_steps::PlayButtonSound();
         return LeaveSignIn(weak);

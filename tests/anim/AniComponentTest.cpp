@@ -326,7 +326,7 @@ TEST(AniComponentPrefab, LoadsItsTimelinesByPathAndPlaysThemByName) {
     ASSERT_EQ(ani->assets.size(), 1u);
     EXPECT_EQ(ani->assets[0]->Name(), "BubbleHint");
 
-    const auto frames = static_cast<int>(std::lround(ani->GetDuration("BubbleHint") / 0.1));
+    const auto frames = static_cast<int>(std::lround(static_cast<double>(ani->GetDuration("BubbleHint")) / 0.1));
     ASSERT_GT(frames, 1);
     auto task = GameUtils::Taskify<int>(engine::TypeOf<AniComponent>(), "Play", ani, {std::string("BubbleHint")});
     scene.RunFrames(frames - 1);

@@ -92,7 +92,10 @@ using Cell = std::pair<int, int>;
 
 // The same-coloured pieces connected to `start` on a dump's rows (rows[y][x]).
 inline std::set<Cell> SameColourGroup(const engine::Json& rows, Cell start) {
-    const int colour = rows[start.second][start.first];
+    const auto at = [&rows](Cell c) -> const engine::Json& {
+        return rows[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)];
+    };
+    const int colour = at(start);
     std::set<Cell> group{start};
     std::vector<Cell> todo{start};
     while (!todo.empty()) {
@@ -100,8 +103,7 @@ inline std::set<Cell> SameColourGroup(const engine::Json& rows, Cell start) {
         todo.pop_back();
         for (const Cell& n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}})
             if (n.second >= 0 && n.second < static_cast<int>(rows.size()) && n.first >= 0 &&
-                n.first < static_cast<int>(rows[0].size()) && rows[n.second][n.first] == colour &&
-                group.insert(n).second)
+                n.first < static_cast<int>(rows[0].size()) && at(n) == colour && group.insert(n).second)
                 todo.push_back(n);
     }
     return group;

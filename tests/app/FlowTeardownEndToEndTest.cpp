@@ -3,9 +3,14 @@
 // of the panels that follow, the node goes and the game runs on for a while.
 // Nothing may fail: a flow that resumed into what was destroyed would read
 // freed memory (the sanitizer pass sees it) or log an error.
+//
+// GEMFALL_TEARDOWN_EVERY=N cuts at every N-th of those moments only, for a
+// second sanitizer pass that need not repeat them all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -95,6 +100,12 @@ const std::vector<Scenario>& Scenarios() {
     return scenarios;
 }
 
+// 1, or the stride GEMFALL_TEARDOWN_EVERY asks for.
+int TeardownStrideFactor() {
+    const char* every = std::getenv("GEMFALL_TEARDOWN_EVERY");
+    return every ? std::max(1, std::atoi(every)) : 1;
+}
+
 }  // namespace
 
 class FlowTeardown : public ::testing::TestWithParam<size_t> {};
@@ -102,7 +113,7 @@ class FlowTeardown : public ::testing::TestWithParam<size_t> {};
 TEST_P(FlowTeardown, TheBoardOrTheTopPanelDestroyedAtAnyMomentEndsQuietly) {
     const Scenario& s = Scenarios()[GetParam()];
     for (const Cut cut : {Cut::Board, Cut::TopPanel})
-        for (int frame = 0; frame <= s.lastFrame; frame += s.every) {
+        for (int frame = 0; frame <= s.lastFrame; frame += s.every * TeardownStrideFactor()) {
             SCOPED_TRACE(std::string(s.name) + (cut == Cut::Board ? ": the board" : ": the top panel") +
                          " destroyed " + std::to_string(frame) + " frames in");
             CutAndRunOn(s, cut, frame);

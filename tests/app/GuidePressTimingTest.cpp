@@ -324,8 +324,9 @@ bool PressAndFollow(const Lesson& lesson, std::uint64_t seed, const fs::path& di
     }
     // A step begun by a press is left with the finger still down; it lifts in the next frame, and
     // a press comes in the one after at the soonest.
-    if (run.Scene().Frame() > step.frame + offset) return false;
-    run.RunUntil(step.frame + offset);
+    const std::uint64_t pressFrame = step.frame + static_cast<std::uint64_t>(offset);
+    if (run.Scene().Frame() > pressFrame) return false;
+    run.RunUntil(pressFrame);
     const auto at = PointOf(target, run);
     // A button not on the screen yet has no place to be pressed.
     if (!at) return false;
@@ -368,8 +369,8 @@ TEST_P(GuidePressTiming, APressAtAnyFrameOfTheStepLeavesTheRestOfTheLessonWhole)
     int pressed = 0;
     for (const int offset : Offsets()) {
         SCOPED_TRACE("offset " + std::to_string(offset) + ": " + TargetText(target) + " pressed on frame " +
-                     std::to_string(step.frame + 1 + offset) + ", the step " + ::testing::PrintToString(step.shown) +
-                     " having begun on frame " + std::to_string(step.frame));
+                     std::to_string(step.frame + 1 + static_cast<std::uint64_t>(offset)) + ", the step " +
+                     ::testing::PrintToString(step.shown) + " having begun on frame " + std::to_string(step.frame));
         try {
             if (PressAndFollow(lesson, seed, scratch_.Path(), plain, step, target, offset)) ++pressed;
         } catch (const app::ScriptError& e) {
@@ -399,6 +400,8 @@ const Row kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, GuidePressTiming, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& paramInfo) {
+                             return std::string(paramInfo.param.name);
+                         });
 
 }  // namespace

@@ -31,9 +31,9 @@ using Columns = std::vector<std::vector<int>>;
 // A level-1 game in play with `columns` on its board and the given purse.
 Json SavedGame(const Columns& columns, int stars, int brush, int hammer, int refresh) {
     Json slots = Json::array();
-    for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) {
-            const bool filled = x < static_cast<int>(columns.size()) && y < static_cast<int>(columns[x].size());
+    for (std::size_t x = 0; x < 10; ++x)
+        for (std::size_t y = 0; y < 10; ++y) {
+            const bool filled = x < columns.size() && y < columns[x].size();
             slots.push_back({{"type", filled ? columns[x][y] : -1}, {"slotCoord", {{"x", x}, {"y", y}}}});
         }
     return {{"gameLevel", 1},    {"score", 0},        {"startScore", 0},     {"state", 1},
@@ -43,9 +43,11 @@ Json SavedGame(const Columns& columns, int stars, int brush, int hammer, int ref
 
 // Two-by-two blocks of colour in `height` rows: groups everywhere.
 Columns Blocks(int columns, int height) {
-    Columns out(columns);
-    for (int x = 0; x < columns; ++x)
-        for (int y = 0; y < height; ++y) out[x].push_back((x / 2 + y / 2) % 5);
+    Columns out;
+    for (int x = 0; x < columns; ++x) {
+        std::vector<int>& column = out.emplace_back();
+        for (int y = 0; y < height; ++y) column.push_back((x / 2 + y / 2) % 5);
+    }
     return out;
 }
 
@@ -54,8 +56,8 @@ Json SavedRows(const Json& record) {
     Json rows = Json::array();
     for (int y = 0; y < 10; ++y) rows.push_back(Json(std::vector<int>(10, -1)));
     for (const auto& cell : record.at("slotsInfo")) {
-        const int x = cell.at("slotCoord").at("x");
-        const int y = cell.at("slotCoord").at("y");
+        const auto x = cell.at("slotCoord").at("x").get<std::size_t>();
+        const auto y = cell.at("slotCoord").at("y").get<std::size_t>();
         rows[y][x] = cell.at("type");
     }
     return rows;
@@ -73,9 +75,9 @@ std::vector<int> ColoursOf(const Json& rows) {
 // Every piece rests on another or on the floor, and no empty column stands left of a filled one.
 void ExpectWhole(const Json& rows) {
     bool emptyColumnSeen = false;
-    for (int x = 0; x < 10; ++x) {
+    for (std::size_t x = 0; x < 10; ++x) {
         bool holeSeen = false;
-        for (int y = 0; y < 10; ++y) {
+        for (std::size_t y = 0; y < 10; ++y) {
             const bool filled = rows[y][x].get<int>() >= 0;
             EXPECT_FALSE(filled && holeSeen) << "a piece over a hole in column " << x;
             holeSeen = holeSeen || !filled;

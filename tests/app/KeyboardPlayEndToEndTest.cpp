@@ -117,7 +117,7 @@ TEST(KeyboardPlay, TheFocusRingWalksAPanelsButtonsInReadingOrderAndEnterPressesO
     EXPECT_TRUE(at("menu.json").at("focus").is_null()) << "no ring before a key";
     const engine::Json order = {"OnClickMusic",   "OnClickSoundEffect",    "OnClickBtnStart", "OnClickBtnContinue",
                                 "OnClickBtnShop", "OnClickBtnLeaderboard", "OnClickPraise",   "OnClickSignIn"};
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(at("walk" + std::to_string(i) + ".json").at("focus"), order[i]);
     }

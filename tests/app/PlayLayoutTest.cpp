@@ -76,7 +76,7 @@ TEST_P(PlayLayout, TheBoardStandsOnItsBackingAboveAnInsetAndTheHudFillsTheBandAb
     EXPECT_GT(backBottomRight.y, gridBottomRight.y);
     EXPECT_GE(backTopLeft.x, 0);
     EXPECT_LE(backBottomRight.x, static_cast<float>(shape.w));
-    EXPECT_LT(gridBottomRight.y, shape.h * 0.96f) << "a bottom inset as a banner would leave";
+    EXPECT_LT(gridBottomRight.y, static_cast<float>(shape.h) * 0.96f) << "a bottom inset as a banner would leave";
     EXPECT_LT(backBottomRight.y, static_cast<float>(shape.h));
 
     const auto hud = UIPanelInGame::Instance()->GetNode();
@@ -135,8 +135,8 @@ TEST_P(PlayLayout, TheMenusTopBarSitsAtTheTopAndItsRoundButtonsBelowContinue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PlayLayout, ::testing::Values(Shape{540, 960}, Shape{1080, 2340}, Shape{1536, 2048}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const ::testing::TestParamInfo<Shape>& paramInfo) {
+                             return std::to_string(paramInfo.param.w) + "x" + std::to_string(paramInfo.param.h);
                          });
 
 }  // namespace

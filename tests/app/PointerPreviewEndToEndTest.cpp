@@ -37,10 +37,10 @@ TEST(PointerPreview, HoveringLightsTheGroupATapWouldBurstAndNothingElse) {
     testing_support::ScratchDir first;
     const engine::Json rows = BoardRowsAfter(first.Path(), record, start);
     std::set<Cell> large, lone;
-    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
-        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x) {
             if (rows[y][x].get<int>() < 0) continue;
-            const auto group = SameColourGroup(rows, {x, y});
+            const auto group = SameColourGroup(rows, {static_cast<int>(x), static_cast<int>(y)});
             if (group.size() >= 3 && group.size() > large.size()) large = group;
             if (group.size() == 1 && lone.empty()) lone = group;
         }

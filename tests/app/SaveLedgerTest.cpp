@@ -227,6 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                             {"slotsInfo", BlocksBoard()}},
                            kItems,
                            4}),
-    [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Game>& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

@@ -24,7 +24,7 @@ std::optional<engine::SizeI> PngSize(const fs::path& p) {
     std::vector<unsigned char> h(24);
     if (!in.read(reinterpret_cast<char*>(h.data()), 24)) return std::nullopt;
     if (h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return std::nullopt;
-    const auto be = [&](int at) {
+    const auto be = [&](std::size_t at) {
         return static_cast<int>((std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) |
                                 (std::uint32_t{h[at + 2]} << 8) | h[at + 3]);
     };

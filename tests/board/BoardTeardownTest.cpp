@@ -87,7 +87,9 @@ TEST_F(BoardTeardownTest, DestroyingTheBoardAtAnyFrameOfAMoveEndsItQuietly) {
             testing_support::LogCapture log;
             move.start();
             scene.RunFrames(frame);
-            if (frame == 2) EXPECT_TRUE(MoveUnderWay()) << "the move has begun";
+            if (frame == 2) {
+                EXPECT_TRUE(MoveUnderWay()) << "the move has begun";
+            }
             DropBoard();
             scene.RunFor(6.0);
             const auto errors = log.Of(engine::log::Level::Error);

@@ -21,8 +21,9 @@ namespace {
 using Coords = std::vector<SlotCoord>;
 
 constexpr double kFrame = 1.0 / 30.0;
-constexpr float kEnterClip = 0.35f;  // authored lengths of the two piece timelines
-constexpr float kExitClip = 0.3f;
+// Authored lengths of the two piece timelines, the float values the game holds.
+constexpr double kEnterClip = static_cast<double>(0.35f);
+constexpr double kExitClip = static_cast<double>(0.3f);
 
 std::string Show(const Coords& coords) {
     std::string s;
@@ -194,17 +195,19 @@ TEST_F(GameAniTest, EnterRevealsEachPieceAtItsWavesStartWithTheEnterClip) {
             }
         }
 
-        const auto seen = RevealTimes(from, c.starts.back() + 3 * kFrame);
+        const auto seen = RevealTimes(from, static_cast<double>(c.starts.back()) + 3 * kFrame);
         EXPECT_EQ(seen.size(), 5u);
-        for (size_t i = 0; i < c.waves.size(); ++i)
+        for (size_t i = 0; i < c.waves.size(); ++i) {
+            const auto start = static_cast<double>(c.starts[i]);
             for (const auto& at : c.waves[i]) {
                 if (!SlotAt(at.x, at.y).HasBubble()) continue;
                 const auto it = seen.find({at.x, at.y});
                 ASSERT_NE(it, seen.end()) << Show({at});
-                EXPECT_GE(it->second.at, c.starts[i] - 1e-6) << Show({at});
-                EXPECT_LE(it->second.at, c.starts[i] + 2 * kFrame) << Show({at});
+                EXPECT_GE(it->second.at, start - 1e-6) << Show({at});
+                EXPECT_LE(it->second.at, start + 2 * kFrame) << Show({at});
                 EXPECT_EQ(it->second.clip, GameAni::ENTER_CLIP) << Show({at});
             }
+        }
     }
 }
 

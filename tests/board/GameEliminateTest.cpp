@@ -237,7 +237,7 @@ TEST_F(GameEliminateTest, RipplesRingByRingAndCompletesAfterTheScaledWait) {
             if (doneAt < 0 && task.IsDone()) doneAt = engine::Time::RealTime() - real0;
             scene.RunFrame();
         }
-        const double gameStep = kStep * c.timeScale;
+        const double gameStep = kStep * static_cast<double>(c.timeScale);
         for (const auto& w : watched) {
             const double due = 0.2 * static_cast<double>(w.ring);
             EXPECT_GE(w.startedAt, due - kEps) << "ring " << w.ring;

@@ -364,7 +364,7 @@ const std::vector<ScheduleCase> kScheduleCases = {
 };
 
 TEST_F(GameHintTest, HintsComeAGapAfterTheStartAndAfterEachClip) {
-    constexpr float kFrame = 0.25f;  // exact in binary, so the due frames are exact
+    constexpr float kHintFrame = 0.25f;  // exact in binary, so the due frames are exact
     for (const auto& c : kScheduleCases) {
         SCOPED_TRACE(c.name);
         Board(c.board);
@@ -375,7 +375,7 @@ TEST_F(GameHintTest, HintsComeAGapAfterTheStartAndAfterEachClip) {
         std::vector<float> due;
         float next = hint->HintNextTime();
         while (due.size() < c.expected.size() && hint->HintTimer() < 100) {
-            hint->StepHintTimer(kFrame);
+            hint->StepHintTimer(kHintFrame);
             if (hint->HintNextTime() != next) {
                 due.push_back(hint->HintTimer());
                 next = hint->HintNextTime();

@@ -47,7 +47,7 @@ Grid ShippedGrid() {
 }
 
 int ColorAt(const engine::Json& board, SlotCoord c) {
-    return board.at(c.y).at(c.x).get<int>();
+    return board.at(static_cast<std::size_t>(c.y)).at(static_cast<std::size_t>(c.x)).get<int>();
 }
 
 using Members = std::set<std::pair<int, int>>;
@@ -112,7 +112,7 @@ TEST_F(GuideMapTest, LevelTwoHoldsTheHammerTargetAndABrushTargetThatOrangeCanRec
     EXPECT_NE(brushed, ToInt(BubbleType::ORANGE));
     int orangeElsewhere = 0;
     for (int y = 0; y < static_cast<int>(board->size()); ++y)
-        for (int x = 0; x < static_cast<int>(board->at(y).size()); ++x)
+        for (int x = 0; x < static_cast<int>(board->at(static_cast<std::size_t>(y)).size()); ++x)
             if (SlotCoord{x, y} != kBrushTarget && ColorAt(*board, {x, y}) == ToInt(BubbleType::ORANGE))
                 ++orangeElsewhere;
     EXPECT_GT(orangeElsewhere, 0);
@@ -315,8 +315,8 @@ TEST_P(GuideMapWalk, EveryStepFindsWhatItNeedsOnTheBoardWhenItIsReached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GuideMap, GuideMapWalk, ::testing::ValuesIn(kScripts),
-                         [](const ::testing::TestParamInfo<GuideScript>& info) {
-                             return "Level" + std::to_string(info.param.level);
+                         [](const ::testing::TestParamInfo<GuideScript>& paramInfo) {
+                             return "Level" + std::to_string(paramInfo.param.level);
                          });
 
 }  // namespace

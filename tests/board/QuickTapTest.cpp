@@ -99,9 +99,9 @@ TEST_P(QuickTapMixTest, RandomQuickTapsOnManyBoardsAlwaysLeaveAWholeBoard) {
 INSTANTIATE_TEST_SUITE_P(Boards, QuickTapMixTest,
                          ::testing::Values(Mix{3, 0}, Mix{4, 0}, Mix{5, 0}, Mix{3, 5}, Mix{4, 3}, Mix{2, 6}, Mix{3, 7},
                                            Mix{3, 8}),
-                         [](const ::testing::TestParamInfo<Mix>& info) {
-                             return std::to_string(info.param.colours) + "Colours" +
-                                    std::to_string(10 - info.param.emptyTopRows) + "Rows";
+                         [](const ::testing::TestParamInfo<Mix>& paramInfo) {
+                             return std::to_string(paramInfo.param.colours) + "Colours" +
+                                    std::to_string(10 - paramInfo.param.emptyTopRows) + "Rows";
                          });
 
 }  // namespace

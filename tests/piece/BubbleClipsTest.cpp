@@ -55,7 +55,7 @@ protected:
             result = res;
             if (calls) ++*calls;
         });
-        const int limit = static_cast<int>(std::ceil(ani_->GetDuration(name) / kStep)) + 10;
+        const int limit = static_cast<int>(std::ceil(static_cast<double>(ani_->GetDuration(name)) / kStep)) + 10;
         for (int i = 0; i < limit && !result; ++i) scene_.RunFrame();
         return result;
     }

@@ -59,7 +59,7 @@ protected:
     }
     // Where the motion started from (10, 10) stands after `t` seconds of free fall.
     static Vec2 FreeFall(Kind k, Vec2 start, double t) {
-        const auto d = static_cast<float>(0.5 * kAccel * t * t);
+        const auto d = static_cast<float>(0.5 * static_cast<double>(kAccel) * t * t);
         return k == Kind::Drop ? Vec2{start.x, start.y - d} : Vec2{start.x - d, start.y};
     }
     // A callback that counts its calls and checks the piece is idle when it comes.
@@ -105,7 +105,7 @@ TEST_F(BubbleMotion, FollowsTheClosedFormPathAndKeepsTheOtherAxis) {
         Move(c.kind, {-100, -100, 0}, false, Counter(calls));
         EXPECT_EQ(bubble_->State(), c.kind == Kind::Drop ? BubbleState::DROP : BubbleState::MERGE);
         scene_.RunFrames(c.frames);
-        ExpectAt(FreeFall(c.kind, {10, 10}, c.frames * kStep * c.timeScale));
+        ExpectAt(FreeFall(c.kind, {10, 10}, c.frames * kStep * static_cast<double>(c.timeScale)));
         EXPECT_EQ(calls, 0);
         // Retargeted to where it is, to end this case: it bounces there and the first callback is dropped.
         Time::SetTimeScale(1);

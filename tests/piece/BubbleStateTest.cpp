@@ -171,7 +171,7 @@ TEST_F(BubbleStateTest, EliminateWaitsItsDelayInGameTime) {
         RunUntil(started, 1000);
         ASSERT_TRUE(started());
         const double realWaited = Time::RealTime() - realStart;
-        const double expected = c.delay / c.timeScale;
+        const double expected = c.delay / static_cast<double>(c.timeScale);
         EXPECT_GE(realWaited, expected - 1e-9);
         EXPECT_LE(realWaited, expected + 2 * kStep);
         Time::SetTimeScale(1);
@@ -431,7 +431,8 @@ TEST_F(BubbleStateTest, LoadBubbleShowsTheColourAndNoneKeepsTheSprite) {
         const auto before = bubble_->displaySpr->sprite;
         bubble_->LoadBubble(t);
         EXPECT_EQ(bubble_->GetBubbleType(), t);
-        EXPECT_EQ(bubble_->displaySpr->sprite, t == BubbleType::NONE ? before : bubble_->spriteRes[ToInt(t)]);
+        EXPECT_EQ(bubble_->displaySpr->sprite,
+                  t == BubbleType::NONE ? before : bubble_->spriteRes[static_cast<std::size_t>(ToInt(t))]);
     }
 }
 

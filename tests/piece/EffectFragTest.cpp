@@ -128,8 +128,8 @@ TEST_F(EffectFragTest, MovesInClosedFormAtFourTimesTheClipTime) {
         emitter_->UpdateWithTime(static_cast<float>(t));
         for (const auto& f : emitter_->Frags()) {
             const Vec3 p = f->GetNode()->LocalPosition();
-            EXPECT_NEAR(p.x, 4 * f->XVelocity() * t, 1e-5) << "t=" << t;
-            EXPECT_NEAR(p.y, 4 * f->YVelocity() * t - 8 * 3 * t * t, 1e-5) << "t=" << t;
+            EXPECT_NEAR(p.x, 4 * static_cast<double>(f->XVelocity()) * t, 1e-5) << "t=" << t;
+            EXPECT_NEAR(p.y, 4 * static_cast<double>(f->YVelocity()) * t - 8 * 3 * t * t, 1e-5) << "t=" << t;
             EXPECT_EQ(p.z, 0);
         }
     }

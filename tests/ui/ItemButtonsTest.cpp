@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Items, ItemBuyTest,
                                            // The refresh is used at once: the bought one is gone again.
                                            BuyCase{"RefreshWith8Stars", ITEM_TYPE::REFRESH, 8, 0, 0, 0, false, false},
                                            BuyCase{"RefreshWith7Stars", ITEM_TYPE::REFRESH, 7, 0, 7, 0, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ItemButtonsTest, TheBadgeShowsTheCountThenThePriceOnceTheLastIsUsed) {
     UserData::Instance().SetStarNum(8);
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, PickerPlacementTest,
                          ::testing::Values(PlacementCase{"RightEdge", 9, PlacementCase::RIGHT},
                                            PlacementCase{"LeftEdge", 0, PlacementCase::LEFT},
                                            PlacementCase{"Middle", 5, PlacementCase::CENTRE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ItemButtonsTest, TheRowOffersTheOtherColoursAndGlidesToASecondPiece) {
     Click(ITEM_TYPE::BRUSH);

@@ -66,10 +66,10 @@ void MenuFixture::SetUp() {
         {TipsName::REWARD, engine::Instantiate(engine::Prefab::Load("Prefabs/Tips/TipsReward"), templates)});
 
     hud = std::make_unique<RecordingHud>();
-    const auto gameNode = engine::Instantiate(engine::Prefab::Load("Prefabs/Game"), scene.Root());
-    game = gameNode->GetComponent<Game>();
-    logic = gameNode->GetComponent<GameLogic>();
-    score = gameNode->GetComponent<GameScore>();
+    const auto gameInstance = engine::Instantiate(engine::Prefab::Load("Prefabs/Game"), scene.Root());
+    game = gameInstance->GetComponent<Game>();
+    logic = gameInstance->GetComponent<GameLogic>();
+    score = gameInstance->GetComponent<GameScore>();
     audio->ClearRequests();
 }
 

@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Prefabs/Panels/PanelSignIn", "Timelines/PanelSignIn/PanelEnter", "Dialog/Collect", Effect::Sweep, 0.7},
         Case{"Prefabs/Panels/PanelSignIn", "Timelines/PanelSignIn/PanelEnter", "Dialog/Double/Icon", Effect::Flash,
              0.9}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        std::string name = std::string(info.param.clip).substr(10) + "_" + info.param.image;
+    [](const ::testing::TestParamInfo<Case>& paramInfo) {
+        std::string name = std::string(paramInfo.param.clip).substr(10) + "_" + paramInfo.param.image;
         for (char& ch : name)
             if (ch == '/') ch = '_';
         return name;

@@ -79,7 +79,7 @@ TEST_F(ShippedLayout, EveryWordPictureIsDrawnAtItsOwnProportions) {
             const auto picture = engine::SpriteLibrary::LoadOrThrow(sprite);
             const auto& size = rect->at("sizeDelta");
             const double drawn = size[0].get<double>() / size[1].get<double>();
-            const double own = picture->rect.w / picture->rect.h;
+            const auto own = static_cast<double>(picture->rect.w / picture->rect.h);
             ++checked;
             EXPECT_NEAR(drawn / own, 1.0, 0.03) << path << " draws " << sprite << " at " << size << ", the picture is "
                                                 << picture->rect.w << " x " << picture->rect.h;

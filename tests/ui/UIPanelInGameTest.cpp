@@ -159,7 +159,9 @@ TEST_F(UIPanelInGameTest, AGroupsBadgeShowsItsColourAndOnlyPointsThatCounted) {
         EXPECT_EQ(badge->Find("Pill/Count")->GetComponent<engine::Text>()->GetText(), "16");
         EXPECT_EQ(badge->Find("Pill/Score")->ActiveSelf(), c.scored);
         EXPECT_EQ(badge->Find("Pill/Plus")->ActiveSelf(), c.scored);
-        if (c.scored) EXPECT_EQ(badge->Find("Pill/Score")->GetComponent<engine::Text>()->GetText(), "1280");
+        if (c.scored) {
+            EXPECT_EQ(badge->Find("Pill/Score")->GetComponent<engine::Text>()->GetText(), "1280");
+        }
     }
 }
 
@@ -182,7 +184,7 @@ TEST_F(UIPanelInGameTest, LevelEndShowsTheRewardAndTransfersItIntoTheScore) {
     EXPECT_FALSE(transfer.IsDone());
     scene.RunFor(0.9);
     EXPECT_EQ(score->Score(), 400) << "nothing moves during the first second";
-    scene.RunFor(0.2 + panel->addScoreMoveTime);
+    scene.RunFor(0.2 + static_cast<double>(panel->addScoreMoveTime));
     EXPECT_EQ(score->Score(), 700);
     EXPECT_EQ(panel->ScoreCounter()->Num(), 700);
     EXPECT_EQ(panel->RewardCounter()->Num(), 0);
@@ -276,8 +278,9 @@ TEST_F(UIPanelInGameTest, EveryTutorialStepShowsAPromptOfItsOwn) {
         EXPECT_EQ(shown, std::vector<std::string>{"guide_" + key});
         const bool row = step >= GuidePrompt::TOW_SHOW_HINT;
         EXPECT_EQ(panel->itemHammer->ActiveSelf(), row) << "the item row is in view from the items lesson's start";
-        if (step == GuidePrompt::TOW_SHOW_HINT)
+        if (step == GuidePrompt::TOW_SHOW_HINT) {
             EXPECT_FALSE(Clickable(panel->itemBrush) || Clickable(panel->itemHammer) || Clickable(panel->itemRefresh));
+        }
     }
 }
 

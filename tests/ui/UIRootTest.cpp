@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"an open panel calls back at once and is not copied again", PanelName::MAIN, true, 1, 1, 1},
         OpenCase{"a name without a template calls back at once", PanelName::FAIL, false, 1, 1, 0},
         OpenCase{"a new panel that never reports never calls back", PanelName::PAUSE, false, 0, 0, 1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& paramInfo) { return "Case" + std::to_string(paramInfo.index); });
 
 TEST_F(UIRootTest, ACopyIsActiveLastUnderTheCanvasAndAwakeWhenOpenReturns) {
     const auto background = Node::Create("Background", canvas);

@@ -53,7 +53,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gemfall_probe() {
             const SceneProbe probe(gemfall::app::g_session->Scene());
             const double ratio = emscripten_get_device_pixel_ratio();
             const auto css = [ratio](engine::Vec2 px) {
-                return engine::Json{{"x", px.x / ratio}, {"y", px.y / ratio}};
+                return engine::Json{{"x", static_cast<double>(px.x) / ratio}, {"y", static_cast<double>(px.y) / ratio}};
             };
             j["running"] = true;
             j["state"] = probe.DumpState();

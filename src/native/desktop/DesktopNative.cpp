@@ -75,11 +75,11 @@ void Unanswered(std::string_view kind, std::string_view name) {
 }  // namespace
 
 DesktopNative::AdvertPolicy DesktopNative::AlwaysOk() {
-    return [](const std::string&, std::function<void(int)> answer) { answer(Advert::ADVERT_STATUS_OK); };
+    return [](const std::string&, const std::function<void(int)>& answer) { answer(Advert::ADVERT_STATUS_OK); };
 }
 
 DesktopNative::AdvertPolicy DesktopNative::ForMode(AdvertMode mode) {
-    return [mode](const std::string& key, std::function<void(int)> answer) {
+    return [mode](const std::string& key, const std::function<void(int)>& answer) {
         if (!Advert::IsRewarded(key) || mode == AdvertMode::INSTANT) return answer(Advert::ADVERT_STATUS_OK);
         if (mode == AdvertMode::NONE) return answer(Advert::ADVERT_STATUS_NO_AD);
         try {

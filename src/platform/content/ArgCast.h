@@ -19,9 +19,11 @@ bool AnyToNumber(const std::any& a, N& out) {
         }
         return false;
     };
-    return tryOne((int*)nullptr) || tryOne((long*)nullptr) || tryOne((long long*)nullptr) ||
-           tryOne((unsigned*)nullptr) || tryOne((float*)nullptr) || tryOne((double*)nullptr) ||
-           tryOne((bool*)nullptr) || tryOne((short*)nullptr) || tryOne((unsigned long*)nullptr);
+    return tryOne(static_cast<int*>(nullptr)) || tryOne(static_cast<long*>(nullptr)) ||
+           tryOne(static_cast<long long*>(nullptr)) || tryOne(static_cast<unsigned*>(nullptr)) ||
+           tryOne(static_cast<float*>(nullptr)) || tryOne(static_cast<double*>(nullptr)) ||
+           tryOne(static_cast<bool*>(nullptr)) || tryOne(static_cast<short*>(nullptr)) ||
+           tryOne(static_cast<unsigned long*>(nullptr));
 }
 std::string AnyTypeName(const std::any& a);
 }  // namespace detail

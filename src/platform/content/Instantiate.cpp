@@ -85,7 +85,7 @@ Ref<Node> Instantiate(const Ref<Node>& original, const Ref<Node>& parent) {
     if (!original) throw InvalidOperationError("cannot copy destroyed node '" + original->Name() + "'");
 
     // Built detached, so that nothing awakes before every field is in place.
-    const auto copy = Node::Create(original->Name());
+    auto copy = Node::Create(original->Name());
     try {
         CloneContext ctx;
         ComponentPairs pairs;

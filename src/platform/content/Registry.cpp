@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/async/Error.h"
 
@@ -22,9 +23,9 @@ Ref<Component> AddComponentByName(const Ref<Node>& node, std::string_view typeNa
 namespace detail {
 std::string AnyTypeName(const std::any& a) {
     int status = 0;
-    char* out = abi::__cxa_demangle(a.type().name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && out ? out : a.type().name();
-    std::free(out);
+    const std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(a.type().name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    std::string name = status == 0 && out ? out.get() : a.type().name();
     return a.has_value() ? name : "none";
 }
 }  // namespace detail

@@ -72,7 +72,7 @@ void Scene::RunFrame() {
     auto& t = Time::s_;
     t.frame = frame_;
     t.unscaledDelta = delta;
-    t.delta = delta * t.timeScale;
+    t.delta = delta * static_cast<double>(t.timeScale);
     t.realTime += delta;
     t.gameTime += t.delta;
 

@@ -38,7 +38,7 @@ std::uint64_t Bits(float f) {
 }
 
 std::uint64_t HashOf(const DrawCommand& q, const std::optional<Rect>& clip) {
-    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(q.texture));
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(q.texture);
     for (const float f : {q.src.x, q.src.y, q.src.w, q.src.h, q.map.a, q.map.b, q.map.c, q.map.d, q.map.tx, q.map.ty,
                           q.color.r, q.color.g, q.color.b, q.color.a})
         h = Mix(h, Bits(f));

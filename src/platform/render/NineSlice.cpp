@@ -15,8 +15,8 @@ std::size_t NineSlice(const Sprite& sprite, const Rect& r, float k, bool fillCen
     // Source rows run down from the top; destination rows up from the bottom.
     const std::array<float, 4> sy = {sr.y + sr.h, sr.y + sr.h - b.bottom, sr.y + b.top, sr.y};
     std::size_t count = 0;
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) {
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && !fillCenter) continue;
             const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             const Rect src{sx[col], sy[row + 1], sx[col + 1] - sx[col], sy[row] - sy[row + 1]};

@@ -88,7 +88,8 @@ bool IsOpaque(SDL_Surface& pixels) {
     const Uint32 amask = pixels.format->Amask;
     if (pixels.format->BytesPerPixel == 4) {
         for (int y = 0; y < pixels.h && opaque; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) + y * pixels.pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pixels.pitch);
             for (int x = 0; x < pixels.w; ++x)
                 if ((row[x] & amask) != amask) {
                     opaque = false;
@@ -109,7 +110,8 @@ std::optional<SDL_Color> UniformColour(SDL_Surface& pixels) {
     const Uint32 first = *static_cast<const Uint32*>(pixels.pixels);
     bool same = true;
     for (int y = 0; y < pixels.h && same; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) + y * pixels.pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pixels.pitch);
         for (int x = 0; x < pixels.w; ++x)
             if (row[x] != first) {
                 same = false;
@@ -138,8 +140,9 @@ sdl::WindowPtr MakeWindow(const WindowOptions& o) {
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int x = o.x && o.y ? *o.x : SDL_WINDOWPOS_CENTERED;
-    const int y = o.x && o.y ? *o.y : SDL_WINDOWPOS_CENTERED;
+    constexpr int centered = static_cast<int>(SDL_WINDOWPOS_CENTERED_MASK);
+    const int x = o.x && o.y ? *o.x : centered;
+    const int y = o.x && o.y ? *o.y : centered;
     return sdl::WindowPtr(SDL_CreateWindow(o.title.c_str(), x, y, o.size.w, o.size.h, flags));
 }
 
@@ -467,7 +470,7 @@ void CopyWithSdl(SDL_Renderer* r, ScaledCopies* scaled, SDL_Texture* native, con
     if (placed.angle == 0 && placed.flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(r, drawn, from, &dst);
     else
-        SDL_RenderCopyExF(r, drawn, from, &dst, placed.angle, nullptr, static_cast<SDL_RendererFlip>(placed.flip));
+        SDL_RenderCopyExF(r, drawn, from, &dst, static_cast<double>(placed.angle), nullptr, static_cast<SDL_RendererFlip>(placed.flip));
 }
 
 // any other shape, as geometry whose vertex colours carry the tint.

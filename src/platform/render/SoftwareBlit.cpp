@@ -222,11 +222,13 @@ void DrawAffine(const ArgbPixels& source, PixelBox src, const Affine2D& m, std::
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0) return;
     const PixelBox c = Within(target, clip);
     if (c.w <= 0 || c.h <= 0) return;
-    const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+    const auto ma = static_cast<double>(m.a), mb = static_cast<double>(m.b), mc = static_cast<double>(m.c),
+               md = static_cast<double>(m.d), mtx = static_cast<double>(m.tx), mty = static_cast<double>(m.ty);
+    const double det = ma * md - mb * mc;
     if (det == 0) return;
     // Screen to unit square.
-    const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
-    const double itx = -(ia * m.tx + ic * m.ty), ity = -(ib * m.tx + id * m.ty);
+    const double ia = md / det, ib = -mb / det, ic = -mc / det, id = ma / det;
+    const double itx = -(ia * mtx + ic * mty), ity = -(ib * mtx + id * mty);
 
     // The rows the quad's corners span, and its left edge: each row's samples
     // step on from there, so where a clip starts a row changes none of them.

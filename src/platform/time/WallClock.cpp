@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/time/Calendar.h"
+#include "platform/util/PlatformCast.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ std::chrono::seconds WallClock::LocalOffsetAt(std::int64_t utcFileTime) {
     }
     // localtime_r need not read TZ again by itself; tzset makes a changed TZ count.
     tzset();
-    const std::time_t t = static_cast<std::time_t>(UnixSecondsFromFileTime(utcFileTime));
+    const auto t = PlatformCast<std::time_t>(UnixSecondsFromFileTime(utcFileTime));
     std::tm local{};
     if (!localtime_r(&t, &local)) return std::chrono::seconds{0};
     return std::chrono::seconds{local.tm_gmtoff};

@@ -73,7 +73,7 @@ void Director::Play(std::shared_ptr<const TimelineAsset> asset) {
         Stop();
         return;
     }
-    if (stopping_) FinishStop(RunPtr(stopping_));
+    if (stopping_) FinishStop(stopping_);
     if (run_ && run_->asset == asset) {
         Restart();
         return;
@@ -149,17 +149,17 @@ void Director::Restart() {
 void Director::Stop() {
     if (stopping_) {
         // Stop from inside a stop notification: finish that stop.
-        FinishStop(RunPtr(stopping_));
+        FinishStop(stopping_);
         return;
     }
     if (!run_) return;
     ++generation_;
     stopping_ = std::move(run_);
     run_.reset();
-    FinishStop(RunPtr(stopping_));
+    FinishStop(stopping_);
 }
 
-void Director::FinishStop(const RunPtr& run) {
+void Director::FinishStop(RunPtr run) {
     auto& cur = run->stop;
     while (!run->dropped && cur.paused < run->clips.size()) {
         auto& c = run->clips[cur.paused++];

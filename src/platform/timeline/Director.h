@@ -71,7 +71,8 @@ private:
 
     void StartRun(std::shared_ptr<const TimelineAsset> asset);
     void Restart();
-    void FinishStop(const RunPtr& run);
+    // By value: what it notifies may replace stopping_.
+    void FinishStop(RunPtr run);
     // Moves the run to `to` and delivers that frame's notifications; false
     // when one of them replaced or stopped the run (generation `gen` is over).
     bool Advance(const RunPtr& run, double from, double to, double step, bool includeFrom, bool passEvents,

@@ -24,7 +24,7 @@ void TimelineSystem::Remove(const Director& director) {
 }
 
 void TimelineSystem::StepAll() {
-    const double delta = Time::DeltaTime();
+    const auto delta = static_cast<double>(Time::DeltaTime());
     const auto frame = Time::FrameCount();
     // Copied: a step may play timelines on directors not listed yet.
     const auto directors = directors_;

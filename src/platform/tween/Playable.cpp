@@ -37,7 +37,7 @@ double Playable::Total() const {
 void Playable::SetDelayImpl(float seconds) {
     RequireUnstarted("SetDelay");
     if (!(seconds >= 0)) throw std::invalid_argument("a delay cannot be negative");
-    delay_ = seconds;
+    delay_ = static_cast<double>(seconds);
 }
 
 void Playable::SetLoopsImpl(int count, LoopType type) {

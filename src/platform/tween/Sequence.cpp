@@ -39,7 +39,7 @@ std::shared_ptr<Sequence> Sequence::Join(const std::shared_ptr<Playable>& item) 
 
 std::shared_ptr<Sequence> Sequence::Insert(float atTime, const std::shared_ptr<Playable>& item) {
     RequireTime(atTime, "Insert");
-    AddChild(atTime, item, "Insert");
+    AddChild(static_cast<double>(atTime), item, "Insert");
     return Me();
 }
 
@@ -47,16 +47,17 @@ std::shared_ptr<Sequence> Sequence::AppendInterval(float seconds) {
     RequireEditable("AppendInterval");
     RequireTime(seconds, "AppendInterval");
     lastStart_ = end_;
-    end_ += seconds;
+    end_ += static_cast<double>(seconds);
     return Me();
 }
 
 std::shared_ptr<Sequence> Sequence::PrependInterval(float seconds) {
     RequireEditable("PrependInterval");
     RequireTime(seconds, "PrependInterval");
-    for (auto& item : items_) item.start += seconds;
-    lastStart_ += seconds;
-    end_ += seconds;
+    const auto shift = static_cast<double>(seconds);
+    for (auto& item : items_) item.start += shift;
+    lastStart_ += shift;
+    end_ += shift;
     return Me();
 }
 
@@ -69,7 +70,7 @@ std::shared_ptr<Sequence> Sequence::AppendCallback(std::function<void()> fn) {
 std::shared_ptr<Sequence> Sequence::InsertCallback(float atTime, std::function<void()> fn) {
     RequireEditable("InsertCallback");
     RequireTime(atTime, "InsertCallback");
-    Place(atTime, 0, nullptr, std::move(fn));
+    Place(static_cast<double>(atTime), 0, nullptr, std::move(fn));
     return Me();
 }
 

@@ -63,8 +63,8 @@ std::size_t TweenManager::PlayingCount() const {
 
 void TweenManager::Step() {
     const auto frame = scene_.Frame();
-    const double gameDelta = Time::DeltaTime();
-    const double realDelta = Time::UnscaledDeltaTime();
+    const auto gameDelta = static_cast<double>(Time::DeltaTime());
+    const auto realDelta = static_cast<double>(Time::UnscaledDeltaTime());
     const auto snapshot = playing_;  // callbacks may add or kill playables meanwhile
     for (const auto& p : snapshot) {
         if (p->Ended() || p->IsNested() || p->createdFrame_ >= frame) continue;

@@ -74,11 +74,14 @@ RgbaImage Font::Render(std::string_view line) const {
     const sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return out;
     out.size = {rgba->w, rgba->h};
-    out.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    const auto width = static_cast<size_t>(rgba->w);
+    const auto pitch = static_cast<size_t>(rgba->pitch);
+    out.pixels.resize(width * static_cast<size_t>(rgba->h) * 4);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
-                    src + static_cast<size_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto row = static_cast<size_t>(y);
+        std::memcpy(out.pixels.data() + row * width * 4, src + row * pitch, width * 4);
+    }
     return out;
 }
 

@@ -21,6 +21,11 @@ std::vector<std::string_view> Lines(std::string_view text) {
     }
 }
 
+// The first of pixel (x, y)'s four bytes in an image of this size.
+size_t PixelAt(SizeI size, int x, int y) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(size.w) + static_cast<size_t>(x)) * 4;
+}
+
 // Source-over of white coverage: only the alpha needs combining.
 void Blit(RgbaImage& dst, const RgbaImage& src, int x0, int y0) {
     for (int y = 0; y < src.size.h; ++y) {
@@ -29,8 +34,8 @@ void Blit(RgbaImage& dst, const RgbaImage& src, int x0, int y0) {
         for (int x = 0; x < src.size.w; ++x) {
             const int dx = x0 + x;
             if (dx < 0 || dx >= dst.size.w) continue;
-            const std::uint8_t* s = &src.pixels[(static_cast<size_t>(y) * src.size.w + x) * 4];
-            std::uint8_t* d = &dst.pixels[(static_cast<size_t>(dy) * dst.size.w + dx) * 4];
+            const std::uint8_t* s = &src.pixels[PixelAt(src.size, x, y)];
+            std::uint8_t* d = &dst.pixels[PixelAt(dst.size, dx, dy)];
             const int a = s[3] + d[3] * (255 - s[3]) / 255;
             d[0] = d[1] = d[2] = 255;
             d[3] = static_cast<std::uint8_t>(std::min(a, 255));
@@ -53,7 +58,7 @@ RgbaImage TextRaster::Render(const Font& layout, const Font& glyphs, std::string
     RgbaImage out;
     if (block.w <= 0) return out;
     out.size = {block.w + 2 * grow, block.h + 2 * grow};
-    out.pixels.assign(static_cast<size_t>(out.size.w) * out.size.h * 4, 0);
+    out.pixels.assign(PixelAt(out.size, 0, out.size.h), 0);
     const auto lines = Lines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;

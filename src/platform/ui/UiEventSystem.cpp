@@ -27,7 +27,8 @@ void UiEventSystem::PointerDown(const Ref<Graphic>& hit, Vec2 screenPx) {
         for (const auto& c : n->Components())
             if (auto* h = HandlerOf(c)) {
                 pointerTarget_ = c;
-                const Ref<Component> keep = c;  // a handler may destroy its own node
+                // A handler may destroy its own node, and with it the list `c` is in.
+                const Ref<Component> keep = c;  // NOLINT(performance-unnecessary-copy-initialization)
                 h->OnPointerDown({keep->GetNode(), screenPx, screenPx, {}});
                 return;
             }

@@ -94,7 +94,7 @@ T Read(const J& v, std::string_view key, std::string_view context) {
     } else if constexpr (std::is_same_v<T, float>) {
         if (!v.is_number()) WrongType(what, "a number", v.type_name(), context);
         const double d = v.template get<double>();
-        if (std::abs(d) > std::numeric_limits<float>::max())
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
             throw JsonError(Located(context, what + " = " + v.dump() + " is out of range"));
         return static_cast<float>(d);
     } else {

@@ -55,7 +55,7 @@ RandomService::Source RandomService::Current() {
 void RandomService::Restore(Source source) {
     ServiceState& s = State();
     const std::lock_guard lock(s.mutex);
-    s.master = std::move(source.master);
+    s.master = source.master;
 }
 
 void RandomService::UseClock() {

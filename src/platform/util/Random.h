@@ -28,6 +28,11 @@ public:
 
     // Uniform in [0, n); 0 when n is 0.
     std::uint64_t Below(std::uint64_t n);
+    // Below(n) in the type of a container's size (narrower than 64 bits in the browser).
+    template <class Size>
+    Size Index(Size n) {
+        return static_cast<Size>(Below(static_cast<std::uint64_t>(n)));
+    }
 
 private:
     std::mt19937_64 engine_;

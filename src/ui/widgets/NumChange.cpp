@@ -60,6 +60,7 @@ void NumChange::Step(float dt) {
         numCur = static_cast<int>(std::clamp(shown, std::min(from, to), std::max(from, to)));
         Show(numCur);
         if (isGameScore)
+            // Detached: the win clip is GameScore's own flow (it joins Flows() first).
             if (const auto score = GameScore::Instance()) engine::Detach(score->StartWinAni(numCur));
         return;
     }

@@ -94,8 +94,9 @@ void TemplateUFOVideo::Update() {
     const auto rect = GetComponent<engine::RectTransform>();
     const float w = OwnWidth();
     float x = (rect ? rect->AnchoredPosition().x : GetNode()->LocalPosition().x) + static_cast<float>(dir * moveSpeed);
-    const float right = static_cast<float>(gameSizeWidth / 2) - w * 0.5f;
-    const float left = w * 0.5f - static_cast<float>(gameSizeWidth / 2);
+    const float half = static_cast<float>(gameSizeWidth) * 0.5f;
+    const float right = half - w * 0.5f;
+    const float left = w * 0.5f - half;
     if (x > right) {
         x = right;
         dir = -1;
@@ -121,7 +122,7 @@ void TemplateUFOVideo::OnClickVideo() {
     if (!dialog) return;
     // The widget may be gone (its countdown) when the dialog answers: the offer is held by value.
     dialog->setAwardData(itemInfoList, [weak = engine::WeakRef<engine::Node>(GetNode()), offer = itemInfoList](
-                                           engine::Error, int watched) {
+                                           const engine::Error&, int watched) {
         if (watched != 1) return;
         UserData& record = UserData::Instance();
         for (const AwardInfo& info : offer) {

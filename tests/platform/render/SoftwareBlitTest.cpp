@@ -77,7 +77,7 @@ TEST(SoftwareBlitTest, EachBlendGivesSdlsResultCopiedOrSampled) {
         Blit(ViewOf(src, 7, 1), {0, 0, 7, 1}, 0, 0, c.tint, c.op, ViewOf(dst, 7, 1), {0, 0, 7, 1});
         const std::uint32_t want = SdlBlend(c.src, c.dst, c.tint, c.op);
         EXPECT_TRUE(WithinLevels(dst[0], want, 1)) << std::hex << dst[0] << " want " << want;
-        for (int i = 1; i < 7; ++i) EXPECT_EQ(dst[i], dst[0]) << "pixel " << i;
+        for (std::size_t i = 1; i < dst.size(); ++i) EXPECT_EQ(dst[i], dst[0]) << "pixel " << i;
 
         // The same blend of a picture sampled through a map (scaled and turned).
         std::vector<std::uint32_t> pic(4, c.src), out(16 * 16, c.dst);

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "A.Pause@0.20+0.10", "A.Play@0.00+0.10", "A.Frame@0.00+0.10",
                   "A.Frame@0.10+0.10", "B.Play@0.00+0.10", "B.Frame@0.00+0.10"},
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(TimelineDirectorTest, PlayEvaluatesAtOnceAndTheFirstStepIsTheNextFrame) {
     director->Play(MakeTimeline("T", 1, {{"A", 0, 1}}));
@@ -282,7 +282,7 @@ TEST_F(TimelineDirectorTest, DestroyedDirectorEndsQuietly) {
 
 // Hands each frame's animated values to the test.
 struct CurveProbe final : engine::timeline::ClipBehaviour {
-    explicit CurveProbe(std::vector<float>& out) : out(out) {}
+    explicit CurveProbe(std::vector<float>& values) : out(values) {}
     void ProcessFrame(const engine::timeline::Playhead& p, const engine::Ref<engine::Node>&) override {
         out.push_back(p.Value("fade", -1));
         out.push_back(p.Value("missing", 7));
@@ -291,7 +291,7 @@ struct CurveProbe final : engine::timeline::ClipBehaviour {
 };
 
 struct CurveProbeClip final : engine::timeline::ClipAsset {
-    explicit CurveProbeClip(std::vector<float>& out) : out(out) {}
+    explicit CurveProbeClip(std::vector<float>& values) : out(values) {}
     std::unique_ptr<engine::timeline::ClipBehaviour> CreateBehaviour(const engine::timeline::GraphContext&) const override {
         return std::make_unique<CurveProbe>(out);
     }

@@ -51,7 +51,9 @@ TEST(UiHorizontalLayout, ChildrenLineUpByAlignmentPaddingAndSpacing) {
         std::vector<Ref<RectTransform>> children;
         for (size_t i = 0; i < sizes.size(); ++i) {
             // Anchors and pivots all different: the group must not care.
-            auto child = ui.Element("C" + std::to_string(i), sizes[i], {33, 44}, row, {0.3f * i, 0.9f - 0.4f * i});
+            const auto index = static_cast<float>(i);
+            auto child =
+                ui.Element("C" + std::to_string(i), sizes[i], {33, 44}, row, {0.3f * index, 0.9f - 0.4f * index});
             children.push_back(child->GetComponent<RectTransform>());
         }
         auto skipped = ui.Element("Hidden", {500, 500}, {}, row);

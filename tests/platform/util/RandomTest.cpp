@@ -136,12 +136,12 @@ TEST(Random, FloatRangesStayInsideAndSpreadAcross) {
             ASSERT_LE(v, c.max);
             low = std::min(low, v);
             high = std::max(high, v);
-            sum += v;
+            sum += static_cast<double>(v);
         }
         const float width = c.max - c.min;
         EXPECT_LE(low - c.min, width * 0.001f);
         EXPECT_LE(c.max - high, width * 0.001f);
-        EXPECT_NEAR(sum / kDraws, (c.min + c.max) / 2.0, width * 0.02 + 1e-6);
+        EXPECT_NEAR(sum / kDraws, static_cast<double>(c.min + c.max) / 2.0, static_cast<double>(width) * 0.02 + 1e-6);
     }
 }
 
