@@ -21,6 +21,8 @@ PACKAGES=(
   openjdk-17-jdk-headless
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm
+  # scripts/tidy.sh
+  clang-tidy
   # scripts/window-shot.sh: a virtual X server, clicks, and its screen as PNG
   xvfb xdotool x11-apps netpbm
   # the install test validates the AppStream metainfo; cpack -G DEB reads the libraries' packages

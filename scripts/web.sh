@@ -23,7 +23,8 @@ export NODE_PATH=/usr/share/nodejs  # the parser Emscripten's optimiser loads (n
 jobs=$(nproc)
 
 GEMFALL_JOBS="$jobs" ./scripts/web/build-deps.sh build/web/deps
-cmake --preset web >/dev/null
+# Warnings are errors here too: the 32-bit browser build sees narrowings the desktop does not.
+cmake --preset web -DGEMFALL_WERROR=ON >/dev/null
 cmake --build --preset web -j "$jobs"
 site=build/web/game/site
 
