@@ -269,15 +269,19 @@ void UIPanelInGame::AddScore(int score, engine::Vec3 worldPosition) {
         copy->SetLocalPosition({at.x, at.y, 0});
     }
     namespace tw = engine::tween;
+    // Quick, so that the counter starts counting a moment after the tap: a pop, then the flight.
+    constexpr float kPopTime = 0.06f;    // each half of the scale pulse
+    constexpr float kCountTime = 0.4f;   // the counter's roll to the new score
+    constexpr float kFadeTime = 0.15f;
     auto seq = tw::Sequence();
-    seq->Append(tw::ScaleLocal(copy, engine::Vec3{2, 2, 1}, 0.2f))
-        ->Append(tw::ScaleLocal(copy, engine::Vec3{1, 1, 1}, 0.2f))
-        ->AppendInterval(0.2f)
+    seq->Append(tw::ScaleLocal(copy, engine::Vec3{2, 2, 1}, kPopTime))
+        ->Append(tw::ScaleLocal(copy, engine::Vec3{1, 1, 1}, kPopTime))
+        ->AppendInterval(0)
         ->Append(MoveTween(copy, {addScoreEndPosition.x, addScoreEndPosition.y}, addScoreMoveTime))
         ->AppendCallback([counter = engine::WeakRef<NumChange>(numScore), score] {
-            if (const auto c = counter.Lock()) c->ChangeValue(score, 1.0f);
+            if (const auto c = counter.Lock()) c->ChangeValue(score, kCountTime);
         });
-    if (label) seq->Append(tw::Fade(label, 0, 0.2f));
+    if (label) seq->Append(tw::Fade(label, 0, kFadeTime));
     seq->AppendCallback([weak = engine::WeakRef<engine::Node>(copy)] {
         if (const auto node = weak.Lock()) engine::Node::Destroy(node);
     });

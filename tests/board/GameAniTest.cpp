@@ -21,9 +21,11 @@ namespace {
 using Coords = std::vector<SlotCoord>;
 
 constexpr double kFrame = 1.0 / 30.0;
-// Authored lengths of the two piece timelines, the float values the game holds.
-constexpr double kEnterClip = static_cast<double>(0.35f);
-constexpr double kExitClip = static_cast<double>(0.3f);
+// The authored length of one of the piece's timelines, as the game reads it.
+double PieceClip(const char* name) {
+    const auto player = engine::Prefab::Load("Prefabs/Bubble")->Root()->GetComponent<AniComponent>();
+    return player ? static_cast<double>(player->GetDuration(name)) : 0.0;
+}
 
 std::string Show(const Coords& coords) {
     std::string s;
@@ -218,9 +220,9 @@ TEST_F(GameAniTest, EnterCallsBackOnceWhenTheLastWavesClipHasEnded) {
         Dir dir;
         double at;  // the sweep's end plus the enter clip
     } const cases[] = {
-        {"one row up", 4, 1, Dir::UP, 0.5 + kEnterClip},
-        {"corner of 3 x 2", 3, 2, Dir::UP_RIGHT, 1.4 + kEnterClip},
-        {"centre of 10 x 10", 10, 10, Dir::CENTER, 0.9 + kEnterClip},
+        {"one row up", 4, 1, Dir::UP, 0.5 + PieceClip("BubbleEnterFadeIn")},
+        {"corner of 3 x 2", 3, 2, Dir::UP_RIGHT, 1.4 + PieceClip("BubbleEnterFadeIn")},
+        {"centre of 10 x 10", 10, 10, Dir::CENTER, 0.9 + PieceClip("BubbleEnterFadeIn")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +300,7 @@ TEST_F(GameAniTest, EnterIsReachableThroughTheTaskAdapter) {
     game->GenBubbles();
     auto task = GameUtils::Taskify(engine::TypeOf<GameAni>(), "EnterFadeIn", ani, {Dir::RIGHT});
     EXPECT_TRUE(task.IsPending());
-    scene.RunFor(0.5 + 0.1 + kEnterClip + 3 * kFrame);
+    scene.RunFor(0.5 + 0.1 + PieceClip("BubbleEnterFadeIn") + 3 * kFrame);
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Result(), 0);
 }
@@ -322,7 +324,7 @@ TEST_F(GameAniTest, ExitShowsAndPlaysEachWaveAndCompletesAfterTheSweepInRealTime
     engine::Time::SetTimeScale(2);  // the waves run on game time, the wait on real time
     const double from = engine::Time::RealTime();
     auto task = ani->ExitFadeOut(Dir::RIGHT);
-    const double end = 0.9 + kExitClip;
+    const double end = 0.9 + PieceClip("BubbleExitFadeOut");
     std::optional<std::string> lastClip;  // the hidden piece's clip when it comes back
     while (task.IsPending() && engine::Time::RealTime() - from < end + 1) {
         scene.RunFrame();
