@@ -42,7 +42,9 @@ void BoardBacking::Update() {
     Follow();
     const auto sprite = GetComponent<engine::SpriteRenderer>();
     if (!sprite) return;
-    const float target = InGameHud::Current() ? shownAlpha : 0.0f;
+    const bool hud = InGameHud::Current() != nullptr;
+    if (!hud) leaving = false;
+    const float target = hud && !leaving ? shownAlpha : 0.0f;
     const float step = fadeTime > 0 ? shownAlpha * engine::Time::DeltaTime() / fadeTime : 1.0f;
     const float alpha = sprite->GetAlpha();
     sprite->SetAlpha(alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step));

@@ -19,6 +19,9 @@ public:
 
     // Places and sizes the backing for the board as it stands now.
     void Follow();
+    // Fades out now, with the board's exit, rather than when the HUD has gone; it fades in again once
+    // a HUD comes back after this one has closed.
+    void FadeOut() noexcept { leaving = true; }
 
 protected:
     void Awake() override;
@@ -26,6 +29,7 @@ protected:
 
 private:
     float shownAlpha = 1;  // the colour's authored alpha
+    bool leaving = false;
 };
 
 }  // namespace gemfall

@@ -204,6 +204,9 @@ engine::Task<> GameAni::ExitFadeOut(Dir dir) {
     co_await Flows();
     if (!RuleFor(dir, 0, 0)) co_return;
     const Game& game = RequireGame();
+    // An empty board has no sweep to show: waiting for it would only show the bare backing.
+    const auto& slots = game.Slots();
+    if (std::none_of(slots.begin(), slots.end(), [](const BubbleSlotPtr& s) { return s && s->GetBubble(); })) co_return;
     const float end = ScheduleSweep(game, dir, EXIT_CLIP, ClipLength(game, EXIT_CLIP));
     const double wait = std::round(static_cast<double>(std::max(0.0f, end)) * 1000.0) / 1000.0;
     co_await engine::RealDelay(wait);

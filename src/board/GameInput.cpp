@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "board/Game.h"
@@ -18,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/time/Time.h"
 #include "platform/ui/UiRaycast.h"
 #include "platform/util/Log.h"
 #include "services/JsonUtil.h"
@@ -170,12 +172,18 @@ engine::Task<> GameInput::TapSlot(BubbleSlotPtr slot) {
     std::vector<engine::Ref<engine::Node>> eliminated;
     eliminated.reserve(group->size());
     for (const auto& member : *group) eliminated.push_back(member->GetBubble());
+    // The turn's pace in real time, for --log (scripts/pace.sh reads these lines in a window).
+    const double tapped = engine::Time::RealTime();
+    const auto since = [tapped] { return std::to_string(std::lround((engine::Time::RealTime() - tapped) * 1000)); };
     co_await gameEliminate->Eliminate(slot, *group);
+    const std::string falls = since();
     // A piece is gone when its clip ends, which may be before the ripple's
     // timer: another turn may have dropped a piece into its slot since.
     for (size_t i = 0; i < group->size(); ++i) (*group)[i]->ClearIfHolding(eliminated[i]);
     const int merged = co_await gameMerge->MergeToRest();
     lastMergeResult = merged;
+    engine::log::Debug("[GameInput] pace: " + std::to_string(group->size()) + " pieces, falls after " + falls +
+                       " ms, settled after " + since() + " ms");
 
     // With other turns still in flight the board is theirs to settle and to test.
     if (merged == GameMerge::MERGE_OK && gameMerge->RemovalsInFlight() == 1) {

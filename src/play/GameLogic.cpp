@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "board/BoardBacking.h"
 #include "board/Game.h"
 #include "board/GameAni.h"
 #include "board/GameHint.h"
@@ -262,6 +263,8 @@ engine::Task<> GameLogic::RunExitGame() {
         items->CancelItemHammer();
     }
     SetItemsLocked(true);
+    // The backing goes with the pieces, not after them.
+    if (const auto backing = GetNode()->GetComponentInChildren<BoardBacking>()) backing->FadeOut();
 
     auto* hud = InGameHud::Current();
     engine::Task<> hudExit = hud ? hud->GameExitAni() : engine::CompletedTask();

@@ -397,12 +397,13 @@ void UIPanelInGame::LoseAni() {
     SetShown(passInfo, false);
     // Saved before the clip: quitting during it leaves no game to continue.
     UserData::Instance().SaveState(UserState::NONE);
-    // Detached: holds the blocker only weakly; the exit it starts is GameLogic's.
-    engine::Detach([](engine::Task<> clip, engine::WeakRef<engine::Node> blocker) -> engine::Task<> {
+    // The dim stays up through the exit and goes with this panel: lifted first, it would flash the HUD
+    // back at full brightness over the emptied board.
+    // Detached: touches nothing of this panel after its wait; the exit it starts is GameLogic's.
+    engine::Detach([](engine::Task<> clip) -> engine::Task<> {
         co_await std::move(clip);
-        if (const auto node = blocker.Lock()) node->SetActive(false);
         if (const auto logic = GameLogic::Instance()) logic->ExitGame();
-    }(AniComponent::PlayAsync(loseBlockerNode, "LoseAniTimeline"), loseBlockerNode));
+    }(AniComponent::PlayAsync(loseBlockerNode, "LoseAniTimeline")));
 }
 
 void UIPanelInGame::OnClickPause() {

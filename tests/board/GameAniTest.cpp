@@ -356,6 +356,23 @@ TEST_F(GameAniTest, ExitWithNoDirectionCompletesAtOnce) {
     EXPECT_FALSE(task.IsFailed());
 }
 
+// An emptied board (a lost level's, after its reward run) has nothing to sweep: waiting for the sweep's
+// length would only show the bare backing.
+TEST_F(GameAniTest, ExitOfAnEmptyBoardCompletesAtOnceAndOfOneLastPieceAfterItsClip) {
+    MakeSweep(3, 3);
+    game->RemoveAllBubbles();
+    EXPECT_TRUE(ani->ExitFadeOut(Dir::UP_RIGHT).IsDone());
+
+    game->GenBubbles();
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (x + y > 0) SlotAt(x, y).SetBubble(nullptr);
+    auto task = ani->ExitFadeOut(Dir::UP_RIGHT);
+    EXPECT_TRUE(task.IsPending()) << "one piece left still plays its exit";
+    scene.RunFor(2);
+    EXPECT_TRUE(task.IsDone());
+}
+
 TEST_F(GameAniTest, HideAllBubbleDeactivatesPiecesButKeepsThemInTheirSlots) {
     MakeSweep(2, 2);
     Lay({"G.", "BR"});

@@ -23,7 +23,7 @@ struct AudioState {
     int musicOwner = 0;
 };
 
-AudioState& State() {
+AudioState& Shared() {
     static AudioState state;
     return state;
 }
@@ -35,7 +35,7 @@ bool IsClipFile(const fs::path& file) {
 }
 
 AudioClipPtr LoadFile(const fs::path& file) {
-    AudioState& s = State();
+    AudioState& s = Shared();
     if (auto it = s.clips.find(file); it != s.clips.end()) return it->second;
     AudioClipPtr clip = s.backend->Load(file);
     s.clips.emplace(file, clip);
@@ -44,7 +44,7 @@ AudioClipPtr LoadFile(const fs::path& file) {
 }  // namespace
 
 void Audio::SetBackend(std::shared_ptr<AudioBackend> backend) {
-    AudioState& s = State();
+    AudioState& s = Shared();
     // The old backend goes last, after the clips it made.
     auto old = std::exchange(s.backend, backend ? std::move(backend) : std::make_shared<NullAudioBackend>());
     s.clips.clear();
@@ -53,7 +53,7 @@ void Audio::SetBackend(std::shared_ptr<AudioBackend> backend) {
 }
 
 AudioBackend& Audio::Backend() {
-    return *State().backend;
+    return *Shared().backend;
 }
 
 AudioClipPtr Audio::Load(std::string_view path) {
@@ -95,11 +95,11 @@ std::map<std::string, AudioClipPtr, std::less<>> Audio::LoadFolder(std::string_v
 }
 
 int Audio::MusicOwner() noexcept {
-    return State().musicOwner;
+    return Shared().musicOwner;
 }
 
 void Audio::SetMusicOwner(int sourceId) noexcept {
-    State().musicOwner = sourceId;
+    Shared().musicOwner = sourceId;
 }
 
 }  // namespace engine
