@@ -68,23 +68,35 @@ std::vector<GainSample> LevelPlaytest::MeasureGains(PlayerKind player, const std
     return out;
 }
 
-std::vector<double> LevelPlaytest::PassShares(const std::vector<GainSample>& gains,
-                                              const std::vector<int>& targets) const {
+std::vector<LevelShares> LevelPlaytest::Shares(const std::vector<GainSample>& gains,
+                                               const std::vector<int>& targets) const {
     engine::Random rng(options.seed ^ 0x5bd1e995u);
     const int levels = std::min<int>(options.levels, static_cast<int>(targets.size()));
     std::vector<int> passed(static_cast<size_t>(levels), 0);
+    std::vector<int> ahead(static_cast<size_t>(levels), 0);
+    std::vector<int> reached(static_cast<size_t>(levels), 0);
     for (int g = 0; g < options.games; ++g) {
         long long total = 0;
         for (int n = 1; n <= levels; ++n) {
+            const auto at = static_cast<size_t>(n - 1);
+            ++reached[at];
+            // Checked before the deal: the score the game brings into the level.
+            if (total >= targets[at]) ++ahead[at];
             const auto& kind = gains[static_cast<size_t>(std::min<int>(n, static_cast<int>(gains.size())) - 1)];
             total += kind.gains[rng.Index(kind.gains.size())];
-            if (total < targets[static_cast<size_t>(n - 1)]) break;
-            ++passed[static_cast<size_t>(n - 1)];
+            if (total < targets[at]) break;
+            ++passed[at];
         }
     }
-    std::vector<double> shares;
+    std::vector<LevelShares> shares;
     shares.reserve(passed.size());
-    for (const int p : passed) shares.push_back(static_cast<double>(p) / options.games);
+    for (size_t at = 0; at < passed.size(); ++at) {
+        LevelShares s;
+        s.passed = static_cast<double>(passed[at]) / options.games;
+        s.ahead = reached[at] == 0 ? 0.0 : static_cast<double>(ahead[at]) / reached[at];
+        s.reached = reached[at];
+        shares.push_back(s);
+    }
     return shares;
 }
 

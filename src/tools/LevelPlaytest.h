@@ -2,7 +2,9 @@
 // Measures how hard the levels are: headless players tap real random boards
 // with the game's own components, and the measured level gains (group points
 // plus the end-of-level reward) give each level's share of passing games
-// under a table of cumulative targets.
+// under a table of cumulative targets, and the share of games that start a
+// level with its target already behind them (the score carries over, so a
+// strong board can pass the next level before its first tap).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,7 +17,7 @@ enum class PlayerKind { Largest, Random };
 
 struct PlaytestOptions {
     int samples = 200;          // level plays measured per board kind and player
-    int games = 20000;          // resampled games per player for the pass shares
+    int games = 20000;          // resampled games per player for the level shares
     int levels = 200;           // levels a resampled game may reach
     std::uint64_t seed = 1;
     std::vector<PlayerKind> players{PlayerKind::Largest, PlayerKind::Random};
@@ -38,15 +40,24 @@ struct LevelPlay {
     int leftovers = 0;
 };
 
+// What the resampled games did at one level.
+struct LevelShares {
+    double passed = 0;  // share of all games that passed this level and every one before it
+    double ahead = 0;   // of the games that reached it, the share whose score already met its target
+    int reached = 0;    // games that reached it: `ahead`'s denominator
+};
+
 class LevelPlaytest {
 public:
     explicit LevelPlaytest(PlaytestOptions options);
 
     // Real play: `samples` plays of each board kind for `player`.
     std::vector<GainSample> MeasureGains(PlayerKind player, const std::function<void(int done)>& progress = {});
-    // For level n (1-based) the share of resampled games that pass it, i.e.
-    // whose cumulative score met every target up to n.
-    std::vector<double> PassShares(const std::vector<GainSample>& gains, const std::vector<int>& targets) const;
+    // For level n (1-based, entry n - 1): the share of resampled games that
+    // pass it, i.e. whose cumulative score met every target up to n, and of
+    // those that passed 1 .. n - 1 the share whose score met target n before
+    // level n was dealt.
+    std::vector<LevelShares> Shares(const std::vector<GainSample>& gains, const std::vector<int>& targets) const;
 
     static std::string Name(PlayerKind p);
 

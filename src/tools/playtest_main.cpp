@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "                        [--gains-out FILE] [--gains-in FILE] [--every N]\n"
     "Plays random boards with two headless players (one always taps the largest group, one taps\n"
     "at random) on the game's own components, then reports for each level the share of games\n"
-    "that pass it under the level table (default: the shipped Config/GameLevel.json).\n";
+    "that pass it under the level table (default: the shipped Config/GameLevel.json), and of\n"
+    "the games that reach it the share that start it with its target already reached.\n";
 
 [[noreturn]] void Usage(const std::string& error) {
     std::cerr << "gemfall-playtest: " << error << "\n" << kUsage;
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
         if (!in) Usage("cannot read " + gainsIn);
         gainsDoc = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), gainsIn);
     }
-    std::vector<std::pair<PlayerKind, std::vector<double>>> shares;
+    std::vector<std::pair<PlayerKind, std::vector<gemfall::tools::LevelShares>>> shares;
     for (const auto player : options.players) {
         const auto name = LevelPlaytest::Name(player);
         std::vector<gemfall::tools::GainSample> gains;
@@ -140,18 +141,24 @@ int main(int argc, char** argv) {
                         s.level, s.level == static_cast<int>(gains.size()) ? "+" : "", Mean(s.gains),
                         Percentile(s.gains, 0.1), Percentile(s.gains, 0.5), Percentile(s.gains, 0.9), Mean(s.taps),
                         Mean(s.leftovers));
-        shares.emplace_back(player, playtest.PassShares(gains, targets));
+        shares.emplace_back(player, playtest.Shares(gains, targets));
     }
     if (!gainsOut.empty()) std::ofstream(gainsOut) << gainsDoc.dump() << '\n';
 
-    std::printf("\nshare of %d games passing each level:\n%6s %9s", options.games, "level", "target");
-    for (const auto& [player, _] : shares) std::printf(" %9s", LevelPlaytest::Name(player).c_str());
+    std::printf("\nof %d games per player, the share that pass each level (passed), and of the games that\n"
+                "reach a level the share that start it with its target already reached (ahead; out of reached):\n"
+                "%16s",
+                options.games, "");
+    for (const auto& [player, _] : shares) std::printf(" | %25s", LevelPlaytest::Name(player).c_str());
+    std::printf("\n%6s %9s", "level", "target");
+    for (size_t p = 0; p < shares.size(); ++p) std::printf(" | %7s %7s %9s", "passed", "ahead", "reached");
     std::printf("\n");
     const size_t levels = shares.empty() ? 0 : shares.front().second.size();
     for (size_t n = 1; n <= levels; ++n) {
         if (n > 5 && n % static_cast<size_t>(every) != 0 && n != levels) continue;
         std::printf("%6zu %9d", n, targets[n - 1]);
-        for (const auto& [_, s] : shares) std::printf(" %8.1f%%", 100.0 * s[n - 1]);
+        for (const auto& [_, s] : shares)
+            std::printf(" | %6.1f%% %6.1f%% %9d", 100.0 * s[n - 1].passed, 100.0 * s[n - 1].ahead, s[n - 1].reached);
         std::printf("\n");
     }
     return 0;

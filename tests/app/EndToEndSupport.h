@@ -71,7 +71,7 @@ inline void WriteSave(const std::filesystem::path& dir, const engine::Json& reco
 // the day's stars collected: a board under way, no panel but the game's.
 inline engine::Json LevelThreeUnderWay() {
     return {{"guideStep", 2},      {"gameLevel", 3}, {"state", 1},
-            {"score", 1270},       {"startScore", 1270}, {"starNum", 20},
+            {"score", 2030},       {"startScore", 2030}, {"starNum", 20},
             {"lastSignInTime", kSignedInThatDay}};
 }
 

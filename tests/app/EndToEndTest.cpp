@@ -132,13 +132,19 @@ quit
 namespace {
 
 // Plays levels with the largest group each time and reports the open panels
-// once each level has ended.
+// once each level has ended. The game is continued at level 1 with a score far
+// above every target, so each level passes whatever its board deals.
 std::vector<engine::Json> PlayLevels(const fs::path& dir, int levels, const std::string& remoteConfig) {
     // A player past the tutorial: levels 1 and 2 are played on their real boards.
-    WriteSave(dir, {{"guideStep", 2}});
+    WriteSave(dir, {{"guideStep", 2},
+                    {"gameLevel", 1},
+                    {"state", 1},
+                    {"score", 10000000},
+                    {"startScore", 10000000},
+                    {"slotsInfo", engine::Json::array()}});
     if (!remoteConfig.empty()) std::ofstream(dir / "data" / "remote-config.json") << remoteConfig;
     std::ostringstream script;
-    script << "wait 30\ntap-button OnClickBtnStart\nwait 5s\n";
+    script << "wait 30\ntap-button OnClickBtnContinue\nwait 5s\n";
     for (int n = 1; n <= levels; ++n)
         script << "play-level\nwait 8s\ndump " << (dir / ("level" + std::to_string(n) + ".json")).string() << "\n";
     RunGame(dir, script.str(), gemfall::AdvertMode::INSTANT);

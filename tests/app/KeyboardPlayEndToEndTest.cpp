@@ -65,7 +65,8 @@ TEST(KeyboardPlay, ArrowsWalkTheCursorAndEnterTapsUnderIt) {
     EXPECT_EQ(Cursor(ReadJson(dir.Path() / "shown.json")), (engine::Json{5, 5})) << "the first key only shows it";
     EXPECT_EQ(Cursor(ReadJson(dir.Path() / "walked.json")), (engine::Json{target.first, target.second}));
     const auto tapped = ReadJson(dir.Path() / "tapped.json");
-    EXPECT_GT(tapped.at("game").at("score").get<int>(), 1270) << "Enter burst the group under the cursor";
+    EXPECT_GT(tapped.at("game").at("score").get<int>(), record.at("score").get<int>())
+        << "Enter burst the group under the cursor";
     EXPECT_NE(tapped.at("game").at("rows"), rows);
     EXPECT_TRUE(Cursor(ReadJson(dir.Path() / "mouse.json")).is_null()) << "the mouse sends it away";
     EXPECT_EQ(Cursor(ReadJson(dir.Path() / "edge.json")).at(0), 0) << "it stops at the board's edge";
