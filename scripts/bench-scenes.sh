@@ -17,7 +17,7 @@ fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 # Level 3 just begun, past the tutorial, today's stars collected (2026-12-25, UTC+8).
-record='{"userData": "{\"guideStep\":2,\"gameLevel\":3,\"state\":1,\"score\":1270,\"startScore\":1270,\"starNum\":20,\"lastSignInTime\":134426664000000000}"}'
+record='{"userData": "{\"guideStep\":2,\"gameLevel\":3,\"state\":1,\"score\":2030,\"startScore\":2030,\"starNum\":20,\"lastSignInTime\":134426664000000000}"}'
 cat > "$data/script.txt" <<'SCRIPT'
 clock 2026-12-25T12:00:00Z
 wait 3s

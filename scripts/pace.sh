@@ -38,7 +38,7 @@ cleanup() {
   [ -z "$game" ] || kill "$game" 2>/dev/null || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$tmp"
+  [ -n "${GEMFALL_PACE_KEEP:-}" ] && cp "$tmp/log" /tmp/pace-game.log; rm -rf "$tmp"
 }
 trap cleanup EXIT
 
@@ -51,7 +51,7 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 # Level 3 under way, past the lessons, signed in today: Continue leads straight to a board.
 mkdir -p "$tmp/data"
 filetime=$((($(date +%s) + 11644473600) * 10000000))
-printf '{"userData": "{\\"guideStep\\":2,\\"gameLevel\\":3,\\"state\\":1,\\"score\\":1270,\\"startScore\\":1270,\\"starNum\\":20,\\"lastSignInTime\\":%s}"}\n' \
+printf '{"userData": "{\\"guideStep\\":2,\\"gameLevel\\":3,\\"state\\":1,\\"score\\":2030,\\"startScore\\":2030,\\"starNum\\":20,\\"lastSignInTime\\":%s}"}\n' \
   "$filetime" >"$tmp/data/prefs.json"
 echo '{"mode": "none"}' >"$tmp/data/advert-settings.json"
 
@@ -71,10 +71,10 @@ sleep 1.5
 click 270 625   # Continue
 sleep 2
 # The board at 540 x 960: slot (x, y) is centred at (36 + 52 x, 888 - 52 y).
-# The clicks walk the lower rows, where groups are, column by column.
+# The clicks hop over the lower six rows, where most pieces stay.
 for ((i = 0; i < clicks; i++)); do
-  x=$(((i * 3) % 10))
-  y=$(((i / 10) % 4))
+  x=$(((i * 7) % 10))
+  y=$(((i * 3 + i / 10) % 6))
   click $((36 + 52 * x)) $((888 - 52 * y))
   sleep 1.2
 done

@@ -183,7 +183,7 @@ fresh_data() {
   rm -rf "$dir"
   mkdir -p "$dir"
   filetime=$((($(date +%s) + 11644473600) * 10000000))
-  printf '{"userData": "{\\"guideStep\\":2,\\"gameLevel\\":3,\\"state\\":1,\\"score\\":1270,\\"startScore\\":1270,\\"starNum\\":20,\\"lastSignInTime\\":%s}"}\n' \
+  printf '{"userData": "{\\"guideStep\\":2,\\"gameLevel\\":3,\\"state\\":1,\\"score\\":2030,\\"startScore\\":2030,\\"starNum\\":20,\\"lastSignInTime\\":%s}"}\n' \
     "$filetime" >"$dir/prefs.json"
 }
 

@@ -11,7 +11,7 @@ out="$(pwd)/docs/screenshots"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 # Level 3 just begun (level 2 ended at its target), past the tutorial, today's stars collected (2026-12-25, UTC+8).
-printf '%s\n' '{"userData": "{\"guideStep\":2,\"gameLevel\":3,\"state\":1,\"score\":1270,\"startScore\":1270,\"starNum\":20,\"lastSignInTime\":134426664000000000}"}' \
+printf '%s\n' '{"userData": "{\"guideStep\":2,\"gameLevel\":3,\"state\":1,\"score\":2030,\"startScore\":2030,\"starNum\":20,\"lastSignInTime\":134426664000000000}"}' \
     > "$data/prefs.json"
 sed "s|{out}|$out|g" docs/screenshots/screenshots.txt > "$data/script.txt"
 LANG=en_US.UTF-8 ./build/release/gemfall --headless --data-dir "$data" --script "$data/script.txt" --window "$size"
