@@ -43,8 +43,8 @@ else
   mapfile -t files < <(git diff --name-only "$base" -- ; git ls-files --others --exclude-standard)
   for f in "${files[@]}"; do
     case "$f" in
-      # A change of the checks or of how files compile may bring findings anywhere.
-      .clang-tidy|CMakeLists.txt|src/layers.txt) changed=("${layers[@]}"); break ;;
+      # A change of the checks or of what a layer may include may bring findings anywhere.
+      .clang-tidy|src/layers.txt) changed=("${layers[@]}"); break ;;
     esac
   done
   if [ ${#changed[@]} -eq 0 ]; then
