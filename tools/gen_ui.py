@@ -638,6 +638,35 @@ def picker_arrow(w=48, h=28):
     return out
 
 
+# The keyboard's focus ring: a light band between two dark ones, so it reads on light and dark
+# backgrounds alike; the game tints the light band. Its outer edge is the picture's edge (one pixel
+# in, for the anti-aliasing), measured in canvas units at the 1:1 scale of the buttons' 9-slices.
+FOCUS_EDGE, FOCUS_CORE = 3, 9  # dark band on each side, light band between
+
+
+def focus_band(outer):
+    band = FOCUS_EDGE * 2 + FOCUS_CORE
+    ring = art.subtract(outer, art.grow(outer, -band * SS))
+    core = art.subtract(art.grow(outer, -FOCUS_EDGE * SS), art.grow(outer, -(FOCUS_EDGE + FOCUS_CORE) * SS))
+    out = art.colored(H('#0b1630'), ring)
+    art.over(out, art.colored(WHITE, core))
+    return out
+
+
+def focus_ring_rect(d=160, r=70):
+    """Around a pill button, nine-sliced: the corners follow btn_*'s corners (radius 49 at the
+    button's edge) 6 units out, when the ring's rectangle is the button's grown by 21 a side."""
+    D = d * SS
+    return focus_band(art.rrect_mask(D, D, (SS, SS, D - SS, D - SS), r * SS))
+
+
+def focus_ring_round(d=192):
+    """Around a round button, stretched over the button's square grown by 21 a side: at the
+    150-unit buttons the band is 15 units wide and 6 out from the button's edge."""
+    D = d * SS
+    return focus_band(art.ellipse_mask(D, D, (SS, SS, D - SS, D - SS)))
+
+
 def dim(w=8, h=8, rgb='#000000', a=1.0):
     return art.solid(w * SS, h * SS, H(rgb), a)
 
@@ -813,6 +842,8 @@ def main(root):
     add('particle_spark.png', particle_spark, (64, 64))
     add('particle_star.png', particle_star, (64, 64))
     add('glow_rays.png', glow_rays, (512, 512), factor=1)
+    add('focus_ring.png', focus_ring_rect, (160, 160), (72, 72, 72, 72))
+    add('focus_ring_round.png', focus_ring_round, (192, 192))
     add('dim.png', lambda: dim(), (8, 8), (2, 2, 2, 2))
     add('white.png', lambda: dim(rgb='#ffffff'), (8, 8), (2, 2, 2, 2))
     add('bg_main.png', lambda: background('main'), (1080, 1920), mode='RGB', factor=1)

@@ -55,7 +55,11 @@ STYLES = {
     'combo':      dict(size=104, fill=None, outline=8, line=None, outer=6, shadow=(0, 8, 4, 0.4), gloss=True,
                        max_width=900),
     'tip':        dict(size=46, fill=['#ffffff', '#f4efff'], shadow=(0, 3, 2, 0.5), max_width=880, wrap=True),
-    'guide':      dict(size=46, fill=['#4a2d8a', '#3a2270'], max_width=760, wrap=True),
+    # The tutorial's prompts: one size for every step and language (the HUD shows each at its pixel size),
+    # at most two lines in the box's inner width.
+    'guide':      dict(size=46, fill=['#4a2d8a', '#3a2270'], max_width=800, wrap=True),
+    # The box's "tap to continue" marker: a lighter purple than the prompt over it, solid on the white box.
+    'guide_hint': dict(size=36, fill=['#7048d0', '#5f38b8'], max_width=320),
     'logo':       dict(size=168, fill=None, outline=9, line='#2b1d5c', outer=7, shadow=(0, 10, 6, 0.4),
                        gloss=True, max_width=980, per_glyph=True),
 }
@@ -234,7 +238,7 @@ def render(lang, text, st, entry):
     else:
         if outline:
             art.over(out, art.colored(H(line), art.grow(mask, outline)))
-        stops = st['fill'] or [colours[0], colours[1], colours[1], colours[2]]
+        stops = entry.get('fill') or st['fill'] or [colours[0], colours[1], colours[1], colours[2]]
         art.over(out, fill_layer(mask, stops))
         if st.get('gloss'):
             art.over(out, gloss_layer(mask))

@@ -5,6 +5,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/input/Input.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -26,21 +27,24 @@ engine::Rect ScreenRectOf(const engine::Button& button) {
     return rect ? rect->ScreenRect() : engine::Rect{};
 }
 
-// One bar of the ring, stretched along one side of the button.
-void Bar(const engine::Ref<engine::Node>& ring, engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,
-         engine::Vec2 size) {
-    const auto bar = engine::Node::Create("Bar", ring);
-    const auto rect = bar->AddComponent<engine::RectTransform>();
-    rect->SetAnchorMin(anchorMin);
-    rect->SetAnchorMax(anchorMax);
-    rect->SetPivot(pivot);
-    rect->SetSizeDelta(size);
-    const auto image = bar->AddComponent<engine::Image>();
-    image->SetColor(FocusRing::COLOUR);
-    image->SetRaycastTarget(false);
+// The picture the button is drawn with: its target graphic, else the Image on its node.
+engine::Ref<engine::Image> PictureOf(const engine::Button& button) {
+    if (auto image = engine::RefCast<engine::Image>(button.targetGraphic)) return image;
+    return button.GetComponent<engine::Image>();
 }
 
 }  // namespace
+
+FocusRing::Shape FocusRing::ShapeOf(const engine::Button& button) {
+    const auto rect = button.GetComponent<engine::RectTransform>();
+    const auto picture = PictureOf(button);
+    if (!rect || !picture || !picture->ActiveSprite() || picture->type == engine::Image::Type::Sliced)
+        return Shape::Rect;
+    const engine::Vec2 size = rect->GetSize();
+    const float longer = std::max(size.x, size.y);
+    // A tenth apart still reads as a circle; a wide picture (the video offer's saucer) does not.
+    return longer > 0 && std::abs(size.x - size.y) <= 0.1f * longer ? Shape::Round : Shape::Rect;
+}
 
 std::vector<engine::Ref<engine::Button>> FocusRing::Candidates(const engine::Node& panel) {
     std::vector<engine::Ref<engine::Button>> out;
@@ -65,14 +69,25 @@ void FocusRing::Show(const engine::Ref<engine::Button>& button) {
     if (focused.Lock() == button && ring.Lock()) return;
     Hide();
     const auto node = engine::Node::Create("FocusRing", button->GetNode());
+    // First of the button's children: over its own picture, under its captions.
+    node->SetSiblingIndex(0);
     const auto rect = node->AddComponent<engine::RectTransform>();
     rect->SetAnchorMin({0, 0});
     rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({2 * MARGIN, 2 * MARGIN});
-    Bar(node, {0, 1}, {1, 1}, {0.5f, 1}, {0, THICKNESS});
-    Bar(node, {0, 0}, {1, 0}, {0.5f, 0}, {0, THICKNESS});
-    Bar(node, {0, 0}, {0, 1}, {0, 0.5f}, {THICKNESS, 0});
-    Bar(node, {1, 0}, {1, 1}, {1, 0.5f}, {THICKNESS, 0});
+    rect->SetSizeDelta({2 * OUTSET, 2 * OUTSET});
+    const auto image = node->AddComponent<engine::Image>();
+    image->SetColor(COLOUR);
+    image->SetRaycastTarget(false);
+    if (ShapeOf(*button) == Shape::Round) {
+        image->SetSprite(engine::SpriteLibrary::Load(ROUND_SPRITE));
+        image->preserveAspect = true;
+    } else {
+        image->SetSprite(engine::SpriteLibrary::Load(RECT_SPRITE));
+        image->type = engine::Image::Type::Sliced;
+        image->fillCenter = false;
+    }
+    // Without its picture (assets missing) an Image would fill the button: better no ring.
+    if (!image->Sprite()) image->SetEnabled(false);
     ring = node;
     focused = button;
 }

@@ -4,6 +4,13 @@
 // to right) and Enter or Space presses the one in the ring, as a click would.
 // The ring hides when the mouse moves or a finger touches, and comes back on
 // the next arrow.
+//
+// The ring follows the button's outline: a circle around a round button (a
+// near-square one drawn by a whole, unsliced picture: every round button's
+// base is a circle), a rounded rectangle around any other. It is a light band
+// between two dark ones (Sprites/UI/focus_ring*.png, tools/gen_ui.py), so it
+// reads on light and dark backgrounds alike, and is drawn over the button's
+// own picture but under its captions and icons.
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -18,9 +25,17 @@ namespace gemfall {
 
 class FocusRing {
 public:
-    static constexpr float THICKNESS = 6;  // canvas units
-    static constexpr float MARGIN = 10;    // around the button
-    static constexpr engine::Color COLOUR{0.55f, 0.9f, 1.0f, 1.0f};
+    // How far the ring's outer edge lies outside the button, in canvas units:
+    // the pictures' 15-unit band 6 units off the button's edge.
+    static constexpr float OUTSET = 21;
+    // The light band's tint.
+    static constexpr engine::Color COLOUR{0.45f, 0.9f, 1.0f, 1.0f};
+    static constexpr const char* ROUND_SPRITE = "Sprites/UI/focus_ring_round";
+    static constexpr const char* RECT_SPRITE = "Sprites/UI/focus_ring";
+
+    enum class Shape { Round, Rect };
+    // The outline the ring takes around `button`.
+    static Shape ShapeOf(const engine::Button& button);
 
     // Takes the ring away (its owner is going).
     void Clear() { Hide(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "board/Game.h"
 #include "platform/content/FieldCodec.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/BoardLane.h"
 #include "ui/UIPanelInGame.h"
 
 namespace gemfall {
@@ -52,23 +54,26 @@ bool HudBand::BoardTop(float& out) const {
 
 void HudBand::Arrange(float boardTop) {
     lastBoardTop = boardTop;
-    const float height = boardTop - boardGap - bandTop;
+    // Inactive ones too: the ribbon, the banner and the level-end box wait hidden in their lanes.
+    std::vector<engine::Ref<BoardLane>> lanes;
+    GetNode()->GetComponentsInChildren(lanes, true);
+    for (const auto& lane : lanes) PlaceAt(lane->GetNode(), boardTop + lane->depth);
+    const float blockTop = bandTop + VIDEO_LANE;
+    const float height = boardTop - boardGap - blockTop;
     // A board reaching into the top bar leaves the authored places alone.
     if (height <= 0) return;
     const float stretch =
         std::clamp((height - SCORE_HALF - ITEMS_HALF) / (SCORE_TO_BAR + BAR_TO_ITEMS), MIN_STRETCH, MAX_STRETCH);
     const float block = SCORE_HALF + stretch * (SCORE_TO_BAR + BAR_TO_ITEMS) + ITEMS_HALF;
-    const float scoreAt = bandTop + (height - block) / 2 + SCORE_HALF;
+    const float scoreAt = blockTop + (height - block) / 2 + SCORE_HALF;
     const float barAt = scoreAt + stretch * SCORE_TO_BAR;
     PlaceAt(score, scoreAt);
     PlaceAt(scoreBar, barAt);
     const float itemsAt = barAt + stretch * BAR_TO_ITEMS;
     PlaceAt(itemBox, itemsAt);
     PlaceAt(addInfo, (barAt + itemsAt) / 2);
-    // The offer starts a quarter of the HUD's height above its node.
-    const auto rect = GetComponent<engine::RectTransform>();
-    const float hudHeight = rect ? rect->GetSize().y : 0;
-    PlaceAt(videoShow, (scoreAt + barAt) / 2 - VIDEO_RAISE + 0.25f * hudHeight);
+    // Midway between the top bar and the score: on a tall screen the block sits lower and the lane grows.
+    PlaceAt(videoShow, (bandTop + scoreAt - SCORE_HALF) / 2);
     // The item hints show only while an item waits: then they cover the score bar.
     PlaceAt(tipsBrush, barAt);
     PlaceAt(tipsHammer, barAt);

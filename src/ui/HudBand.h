@@ -1,10 +1,12 @@
 #pragma once
 // Lays the HUD's middle out in the band between its top bar and the board's
-// top edge, wherever the board stands on this screen: the score, the score
-// bar and the item box as one block centred in the band, the item hints over
-// the score bar. On a 9:16 screen the band is short; on a tall phone it grows,
-// and the block spreads a little and sits in its middle instead of leaving
-// empty sky above the board.
+// top edge, wherever the board stands on this screen: a lane for the video
+// offer under the top bar, then the score, the score bar and the item box as
+// one block centred in the rest of the band, the item hints over the score
+// bar. On a 9:16 screen the band is short; on a tall phone it grows, and the
+// block spreads a little and sits in its middle instead of leaving empty sky
+// above the board. The messages shown over the board (BoardLane) are placed
+// from the board's top edge too.
 #include "platform/content/ComponentType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -25,10 +27,10 @@ public:
     engine::Ref<engine::Node> itemBox;
     engine::Ref<engine::Node> tipsBrush;
     engine::Ref<engine::Node> tipsHammer;
-    // Where the group badges and combo words appear: between the bar and the items.
+    // Where the group badges appear: between the bar and the items.
     engine::Ref<engine::Node> addInfo;
-    // Where the video offer flies: over the score and its bar, clear of the
-    // item buttons (the offer places itself a quarter of the HUD's height above it).
+    // Where the video offer flies: the middle of the lane between the top bar
+    // and the score (the offer bobs about its parent's place).
     engine::Ref<engine::Node> videoShow;
 
     // The block of score, bar and items at its natural spacing (canvas units):
@@ -41,9 +43,10 @@ public:
     static constexpr float ITEMS_HALF = 90;
     static constexpr float MAX_STRETCH = 1.3f;
     static constexpr float MIN_STRETCH = 0.7f;
-    // The video offer's bob is centred this far above the middle of score and bar,
-    // so its lowest point stays clear of the item buttons.
-    static constexpr float VIDEO_RAISE = 25;
+    // Kept above the block for the video offer's path: its height with the
+    // timer, its bob and a few units each side, so it passes under the top
+    // bar's buttons and over the score without touching either.
+    static constexpr float VIDEO_LANE = 200;
 
     // Canvas units from the HUD's top edge down to the board's top edge, or
     // none while there is no board or camera to measure.

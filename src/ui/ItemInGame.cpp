@@ -12,6 +12,7 @@
 #include "play/GameItem.h"
 #include "services/Events.h"
 #include "services/GameUtils.h"
+#include "services/NumberText.h"
 #include "services/SoundManager.h"
 #include "services/UserData.h"
 #include "ui/TipsRoot.h"
@@ -118,11 +119,11 @@ void ItemInGame::ShowItemInfo(int num) {
     SetShown(starSpr, false);
     if (num <= 0) {
         SetShown(starSpr, true);
-        SetLabel(LabelIn(starNum), std::to_string(Define::ITEM_COST));
+        SetLabel(LabelIn(starNum), NumberText(Define::ITEM_COST));
         return;
     }
     SetShown(haveItemNum, true);
-    SetLabel(LabelIn(haveItemNum), std::to_string(num));
+    SetLabel(LabelIn(haveItemNum), NumberText(num));
 }
 
 void ItemInGame::OnRefreshHaveNum(EventArgs* args) {

@@ -14,6 +14,7 @@
 #include "platform/util/Random.h"
 #include "play/GameLogic.h"
 #include "services/JsonUtil.h"
+#include "services/NumberText.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIRoot.h"
@@ -133,7 +134,7 @@ void UIPanelAward::ChangeImage(const engine::Ref<engine::Image>& spr, const engi
                                const AwardInfo& info) const {
     const auto type = static_cast<std::size_t>(info.type);
     if (spr && type < spriteRes.size()) spr->SetSprite(spriteRes[type]);
-    if (text) text->SetText("x" + std::to_string(info.num));
+    if (text) text->SetText("x" + NumberText(info.num));
 }
 
 }  // namespace gemfall

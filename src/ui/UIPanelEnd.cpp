@@ -12,6 +12,7 @@
 #include "platform/content/FieldCodec.h"
 #include "services/Events.h"
 #include "services/JsonUtil.h"
+#include "services/NumberText.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIPanelInGame.h"
@@ -73,7 +74,7 @@ constexpr const char* kCollectRun = "OnClickGet/OnClickDouble";
 void UIPanelEnd::Start() {
     const auto game = GameScore::Instance();
     rewardStarNum = game ? game->GameLevel() : rewardStarNum;
-    SetText(numRewardStar, "x" + std::to_string(rewardStarNum));
+    SetText(numRewardStar, "x" + NumberText(rewardStarNum));
     auto& user = UserData::Instance();
     // Granted before any button, so neither a refused video nor quitting the app takes it back; the game
     // given up on the fail panel ends in the same save.
@@ -83,8 +84,8 @@ void UIPanelEnd::Start() {
     JsonUtil::Instance().Save(DATA::USER);
 
     const int finalScore = game ? game->Score() : 0;
-    SetText(highestScore, std::to_string(user.HighestScore()));
-    SetText(score, std::to_string(finalScore));
+    SetText(highestScore, NumberText(user.HighestScore()));
+    SetText(score, NumberText(finalScore));
     // The game flow raised the best score when the level was lost, so a tie with the old record shows too.
     if (newSpr) newSpr->SetActive(user.HighestScore() == finalScore);
     if (const auto ani = GetComponent<AniComponent>()) ani->Play("PanelEnter", {});

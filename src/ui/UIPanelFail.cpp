@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "play/GameLogic.h"
 #include "services/JsonUtil.h"
+#include "services/NumberText.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIRoot.h"
@@ -98,7 +99,7 @@ void UIPanelFail::Start() {
     const bool paid = reviveCount >= 1;
     if (paid) {
         needGold = SaturatingAdd(baseGold, SaturatingMul(2, reviveCount - 1));
-        if (goldNum) goldNum->SetText(std::to_string(needGold));
+        if (goldNum) goldNum->SetText(NumberText(needGold));
         if (reviveBtn) reviveBtn->SetInteractable(CheckReviveGold());
     }
     // The free revive leaves the button's interactable flag as the template has it.

@@ -20,6 +20,7 @@
 #include "scenery/ParticleManager.h"
 #include "services/GameUtils.h"
 #include "services/JsonUtil.h"
+#include "services/NumberText.h"
 #include "services/SoundManager.h"
 #include "services/UserData.h"
 #include "ui/ItemInGame.h"
@@ -55,6 +56,7 @@ void UIPanelInGame::Reflect(engine::TypeBuilder<UIPanelInGame>& t) {
         .Field("itemHammer", &UIPanelInGame::itemHammer)
         .Field("pauseBtn", &UIPanelInGame::pauseBtn)
         .Field("addInfoNode", &UIPanelInGame::addInfoNode)
+        .Field("comboLaneNode", &UIPanelInGame::comboLaneNode)
         .Field("winAniNode", &UIPanelInGame::winAniNode)
         .Field("loseBlockerNode", &UIPanelInGame::loseBlockerNode)
         .Field("videoShowNode", &UIPanelInGame::videoShowNode)
@@ -91,7 +93,7 @@ using ui_nodes::SetInteractable;
 using ui_nodes::SetShown;
 
 void SetText(const engine::Ref<engine::Text>& label, int value) {
-    if (label) label->SetText(std::to_string(value));
+    if (label) label->SetText(NumberText(value));
 }
 
 // A canvas element's place in its parent as laid out from its current values,
@@ -263,7 +265,7 @@ void UIPanelInGame::AddScore(int score, engine::Vec3 worldPosition) {
     const auto copy = engine::Instantiate(templateAddScore, GetNode());
     copy->SetActive(true);
     const auto label = copy->GetComponent<engine::Text>();
-    if (label) label->SetText(std::to_string(score));
+    if (label) label->SetText(NumberText(score));
     if (const auto canvas = PlacementCanvas(*GetNode())) {
         const engine::Vec2 at = GameUtils::ConvertWorldToCanvasPosition(canvas, worldPosition);
         copy->SetLocalPosition({at.x, at.y, 0});
@@ -316,10 +318,12 @@ void UIPanelInGame::AddInfo(const ScoreGroup& scoreGroup) {
 void UIPanelInGame::AddInfoAniEnd(const engine::Ref<engine::Node>& addInfo) { RemoveListed(addInfoGroups, addInfo); }
 
 void UIPanelInGame::ShowComboAni(const std::vector<BubbleSlotPtr>& group) {
-    if (!templateCombo || !addInfoNode) return;
-    const auto copy = engine::Instantiate(templateCombo, addInfoNode);
+    const auto parent = comboLaneNode ? comboLaneNode : addInfoNode;
+    if (!templateCombo || !parent) return;
+    const auto copy = engine::Instantiate(templateCombo, parent);
     copy->SetActive(true);
-    copy->SetLocalPosition({0, -100, 0});
+    // In the lane's middle: a word laid over the group badges would hide both.
+    copy->SetLocalPosition({0, comboLaneNode ? 0.0f : -100.0f, 0});
     if (const auto combo = copy->GetComponent<Combo>()) {
         combo->SetEndHandler(BadgeEndOf(&UIPanelInGame::ComboAniEnd));
         combo->ShowComboSpr(static_cast<int>(group.size()));
@@ -359,14 +363,10 @@ engine::Task<> UIPanelInGame::AddRewardScore() {
     if (numPassInfoRewardScore) numPassInfoRewardScore->SetStartNum(s);
     if (s == 0) co_return;
 
-    const float parentY = rewardScoreLayNode ? LocalPos(rewardScoreLayNode->Parent()).y : 0;
-    const engine::Vec2 target{addScoreEndPosition.x, addScoreEndPosition.y - parentY};
+    // The reward line stays in the level-end box, in its lane: a flight up to the score would cross the item
+    // buttons and end on the bar. The score counts it in after the pause such a flight took.
     auto seq = engine::tween::Sequence();
-    seq->AppendInterval(1.0f)
-        ->AppendCallback([lay = rewardScoreLayNode, target, time = addScoreMoveTime] {
-            if (lay) MoveTween(lay, target, time);
-        })
-        ->AppendInterval(addScoreMoveTime)
+    seq->AppendInterval(1.0f + addScoreMoveTime)
         ->AppendCallback([this, s] {
             if (numScore) numScore->ChangeValue(s, 1.0f);
             if (numPassInfoRewardScore) numPassInfoRewardScore->ChangeValue(-s, 1.0f);

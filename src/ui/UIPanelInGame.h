@@ -67,6 +67,8 @@ public:
     engine::Ref<engine::Node> itemHammer;
     engine::Ref<engine::Node> pauseBtn;
     engine::Ref<engine::Node> addInfoNode;
+    // Where the combo words show, in their own lane over the board; without it, under addInfoNode.
+    engine::Ref<engine::Node> comboLaneNode;
     engine::Ref<engine::Node> winAniNode;       // with an AniComponent
     engine::Ref<engine::Node> loseBlockerNode;  // with an AniComponent
     engine::Ref<engine::Node> videoShowNode;

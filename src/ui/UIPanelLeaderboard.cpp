@@ -15,6 +15,7 @@
 #include "platform/time/Calendar.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/util/Log.h"
+#include "services/NumberText.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIRoot.h"
 #include "ui/UiNodes.h"
@@ -77,14 +78,14 @@ void UIPanelLeaderboard::Start() {
     } catch (const std::exception& e) {
         engine::log::Warning(std::string("the leaderboard view shows no scores: ") + e.what());
     }
-    if (bestText) bestText->SetText(std::to_string(board.best));
+    if (bestText) bestText->SetText(NumberText(board.best));
     if (rowTemplate && listNode) {
         float y = 0;
         for (const Row& row : RowsOf(board)) {
             const auto copy = engine::Instantiate(rowTemplate, listNode);
             copy->SetActive(true);
-            SetLabel(copy, "Rank", std::to_string(row.rank));
-            SetLabel(copy, "Score", std::to_string(row.score));
+            SetLabel(copy, "Rank", NumberText(row.rank));
+            SetLabel(copy, "Score", NumberText(row.score));
             SetLabel(copy, "Date", row.date);
             ui_nodes::SetShown(copy->Find("Mine"), row.mine);
             if (const auto rect = copy->GetComponent<engine::RectTransform>())

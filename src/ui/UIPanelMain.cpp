@@ -16,6 +16,7 @@
 #include "services/Events.h"
 #include "scenery/Background.h"
 #include "services/GameUtils.h"
+#include "services/NumberText.h"
 #include "services/SoundManager.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
@@ -89,7 +90,7 @@ void UIPanelMain::Start() {
     RefreshStarNum();
     const auto& record = UserData::Instance();
     if (continueBtn) continueBtn->SetActive(record.State() != UserState::NONE);
-    if (highestScore) highestScore->SetText(std::to_string(record.HighestScore()));
+    if (highestScore) highestScore->SetText(NumberText(record.HighestScore()));
     Events::On(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelMain::OnEventRefreshStarNum));
     Events::On(Events::EVENT_UI_OPEN_RATING, EventFunc::Of(this, &UIPanelMain::OnEventUIOpenRating));
     if (const auto ani = GetComponent<AniComponent>()) ani->Play("PanelMainEnter", {});
@@ -184,7 +185,7 @@ void UIPanelMain::SetSoundEffectSprtite() {
 }
 
 void UIPanelMain::RefreshStarNum() {
-    if (starNumText) starNumText->SetText(std::to_string(UserData::Instance().StarNum()));
+    if (starNumText) starNumText->SetText(NumberText(UserData::Instance().StarNum()));
 }
 
 }  // namespace gemfall

@@ -8,6 +8,7 @@
 #include "platform/async/Task.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Registry.h"
+#include "services/NumberText.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/RewardedOutcome.h"
@@ -64,7 +65,7 @@ void UIPanelSignIn::Start() {
     const bool canToday = record.CheckCanSignInToday();
     const auto days = static_cast<size_t>(epoll);
     for (size_t i = 0; i < days; ++i) {
-        if (i < RewardText.size() && RewardText[i]) RewardText[i]->SetText("x" + std::to_string(rewardNumArr[i]));
+        if (i < RewardText.size() && RewardText[i]) RewardText[i]->SetText("x" + NumberText(rewardNumArr[i]));
         if (i < DayNode.size() && DayNode[i])
             for (const auto& child : DayNode[i]->Children()) SetShown(child, false);
     }

@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Text.h"
+#include "services/NumberText.h"
 #include "services/UserData.h"
 #include "ui/widgets/NumChange.h"
 #include "ui/widgets/TemplateAddInfo.h"
@@ -69,11 +70,11 @@ TEST_F(HudSumsAtEdgesTest, ACountStopsAtTheIntLimitsAndEveryFrameShowsAValueOnIt
             counter->Step(0.3f);
             EXPECT_GE(counter->NumCur(), low);
             EXPECT_LE(counter->NumCur(), high);
-            EXPECT_EQ(label->GetText(), std::to_string(counter->NumCur()));
+            EXPECT_EQ(label->GetText(), NumberText(counter->NumCur()));
         }
         counter->Step(0.3f);
         EXPECT_FALSE(counter->IsRunning());
-        EXPECT_EQ(label->GetText(), std::to_string(c.target));
+        EXPECT_EQ(label->GetText(), NumberText(c.target));
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(HudWidgetsTest, ScoreCounterStartsTheBannerOnlyOnACountedFrameAtTheTarget
     for (int i = 0; i < 3; ++i) counter->Step(0.25f);
     EXPECT_EQ(counter->NumCur(), 997);
     counter->Step(0.25f);  // the completing frame shows the target without reporting it
-    EXPECT_EQ(Shown(), "1000");
+    EXPECT_EQ(Shown(), "1,000");
     EXPECT_EQ(banners(), 0);
 
     counter->ChangeValue(5, 1.0f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FailEndTestSupport.h"
+#include "services/NumberText.h"
 #include "ui/UIPanelEnd.h"
 #include "ui/UIPanelFail.h"
 
@@ -45,7 +46,7 @@ TEST_F(FailPriceAtEdgesTest, ThePriceOfAReviveStopsAtTheIntLimit) {
         const auto fail = LoseALevel(c.revives, kMost);
         ASSERT_TRUE(fail);
         EXPECT_EQ(fail->NeedGold(), c.price);
-        EXPECT_EQ(fail->goldNum->GetText(), std::to_string(c.price));
+        EXPECT_EQ(fail->goldNum->GetText(), NumberText(c.price));
         EXPECT_TRUE(fail->reviveBtn->Interactable()) << "the whole balance pays it";
         ui->Close(PanelName::FAIL);
         logic->ExitGame();
@@ -88,8 +89,8 @@ TEST_F(EndStarsAtEdgesTest, TheLevelsStarsAndTheirDoubleStopAtTheIntLimit) {
     };
     const std::vector<Case> cases = {
         {7, kMost - 3, kMost, "x14"},
-        {kMost, 5, kMost, "x" + std::to_string(kMost)},
-        {1073741824, 0, 1073741824, "x" + std::to_string(kMost)},
+        {kMost, 5, kMost, "x2,147,483,647"},
+        {1073741824, 0, 1073741824, "x2,147,483,647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);

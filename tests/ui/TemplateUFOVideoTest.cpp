@@ -3,6 +3,7 @@
 // its end when the time is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/HudBand.h"
 #include "ui/widgets/TemplateUFOVideo.h"
 
 namespace gemfall::test {
@@ -65,15 +67,20 @@ protected:
 
 TEST_F(TemplateUFOVideoTest, ItDriftsOneUnitAndOneDegreeAFrameAndTurnsAtTheEdges) {
     const float w = rect->GetSize().x;
-    // No HUD: the design width and height.
+    // No HUD: the design width; the height is its parent's, the lane the HUD keeps for it.
     EXPECT_FLOAT_EQ(ufo->startPos.x, w / 2 - 540);
-    EXPECT_FLOAT_EQ(ufo->startPos.y, 1920 * 0.25f);
+    EXPECT_FLOAT_EQ(ufo->startPos.y, 0);
     EXPECT_EQ(ufo->timeText->GetText(), "02:00");
     EXPECT_EQ(ufo->itemInfoArr[0].text->GetText(), "x1");
 
     for (int i = 0; i < 90; ++i) scene.RunFrame();
     EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, w / 2 - 540 + 90);
-    EXPECT_NEAR(rect->AnchoredPosition().y, ufo->startPos.y + 75, 1e-3) << "a quarter of its swing";
+    const auto swing = static_cast<float>(ufo->moveHeightLimit);
+    EXPECT_NEAR(rect->AnchoredPosition().y, ufo->startPos.y + swing, 1e-3) << "a quarter of its swing";
+    // Its whole bob, timer included, stays inside the lane.
+    const auto timer = node->Find("Timer")->GetComponent<engine::RectTransform>();
+    const float below = std::max(rect->GetSize().y / 2, timer->GetSize().y / 2 - timer->AnchoredPosition().y);
+    EXPECT_LE(rect->GetSize().y / 2 + below + 2 * swing, HudBand::VIDEO_LANE);
 
     const float right = 540 - w / 2;
     const int toRight = static_cast<int>(right - rect->AnchoredPosition().x);

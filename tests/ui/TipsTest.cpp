@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <any>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,19 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/util/Json.h"
 #include "ui/PanelSteps.h"
 
 namespace gemfall::test {
 namespace {
 
 class TipsTest : public MenuFixture {};
+
+// How long a notice's clip runs, as its file says.
+double NoticeClipSeconds() {
+    std::ifstream in(std::string(GEMFALL_TEST_ASSETS) + "/Timelines/AdvTimeline.json");
+    return engine::Json::parse(in).at("duration").get<double>();
+}
 
 TEST_F(TipsTest, EachNoticeShowsOnlyItsPictureAndLeavesAfterItsClip) {
     const std::vector<std::pair<Tips, const char*>> cases = {
@@ -42,11 +50,14 @@ TEST_F(TipsTest, EachNoticeShowsOnlyItsPictureAndLeavesAfterItsClip) {
 }
 
 TEST_F(TipsTest, OverlappingNoticesEachLeaveWhenTheirOwnClipEnds) {
+    const double clip = NoticeClipSeconds();
+    ASSERT_GT(clip, 1.5);
     const auto first = tips->Open(TipsName::ADV, {std::any(Tips::ZAN_SHI_WU)});
     scene.RunFor(1.0);
     const auto second = tips->Open(TipsName::ADV, {std::any(Tips::MEI_KAN_WAN)});
     EXPECT_EQ(tipsCanvas->ChildCount(), 2u);
-    scene.RunFor(0.8);
+    // Past the first one's end, well before the second one's.
+    scene.RunFor(clip - 1.0 + 0.2);
     ASSERT_EQ(tipsCanvas->ChildCount(), 1u);
     EXPECT_EQ(tipsCanvas->Child(0), second);
     scene.RunFor(kLong);

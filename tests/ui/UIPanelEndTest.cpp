@@ -8,6 +8,7 @@
 
 #include "FailEndTestSupport.h"
 #include "services/Events.h"
+#include "services/NumberText.h"
 #include "ui/UIPanelEnd.h"
 #include "ui/UIPanelInGame.h"
 
@@ -83,9 +84,9 @@ TEST_F(UIPanelEndTest, TheFirstFrameGrantsAndSavesOneStarPerLevelAndShowsTheScor
         ASSERT_TRUE(Stored());
         EXPECT_EQ(Stored()->at("starNum").get<int>(), 5 + c.level) << "saved before any button";
         EXPECT_EQ(starEvents, 0) << "the star label catches up when the reward is taken";
-        EXPECT_EQ(Label("Dialog/Stats/Reward/Value"), "x" + std::to_string(c.level));
-        EXPECT_EQ(Label("Dialog/Stats/Score/Value"), std::to_string(c.finalScore));
-        EXPECT_EQ(Label("Dialog/Stats/Best/Value"), std::to_string(c.best));
+        EXPECT_EQ(Label("Dialog/Stats/Reward/Value"), "x" + NumberText(c.level));
+        EXPECT_EQ(Label("Dialog/Stats/Score/Value"), NumberText(c.finalScore));
+        EXPECT_EQ(Label("Dialog/Stats/Best/Value"), NumberText(c.best));
         EXPECT_EQ(Panel(PanelName::END)->Find("Dialog/Stats/Best/NewRecord")->ActiveSelf(), c.record);
         EXPECT_EQ((PanelComponent<UIPanelEnd>(PanelName::END)->awardInfo), (AwardInfo{ITEM_TYPE::STAR, c.level}));
         ui->Close(PanelName::END);

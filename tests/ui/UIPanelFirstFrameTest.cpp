@@ -113,7 +113,7 @@ TEST_F(UIPanelFirstFrameTest, APanelOpenedMidFrameIsNeverDrawnWithItsTemplatesCo
         UserData::Instance().SetHighestScore(5000);
     };
     const auto endShowsTheGame = [end] {
-        return end() && TextOf(end()->score) == "4321" && TextOf(end()->highestScore) == "5000" &&
+        return end() && TextOf(end()->score) == "4,321" && TextOf(end()->highestScore) == "5,000" &&
                TextOf(end()->numRewardStar) == "x7";
     };
 

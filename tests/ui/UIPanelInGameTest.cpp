@@ -85,9 +85,9 @@ TEST_F(UIPanelInGameTest, ResetScoreShowsTheLevelTheCurrentScoreAndClosesTheBoxe
     panel->winAniNode->SetActive(true);
     panel->ResetScore();
     EXPECT_EQ(panel->numCurPassInfoGameId->GetText(), "3");
-    EXPECT_EQ(panel->numCurPassInfoTarget->GetText(), "1270");
+    EXPECT_EQ(panel->numCurPassInfoTarget->GetText(), "1,270");
     EXPECT_EQ(panel->numGameLevelGuanka->GetText(), "3");
-    EXPECT_EQ(panel->numGameLevelTarget->GetText(), "1270");
+    EXPECT_EQ(panel->numGameLevelTarget->GetText(), "1,270");
     EXPECT_EQ(panel->ScoreCounter()->NumCur(), 650) << "the current score, shown at once, without counting";
     EXPECT_FALSE(panel->ScoreCounter()->IsRunning());
     EXPECT_FALSE(panel->passInfo->ActiveSelf());
@@ -133,12 +133,15 @@ TEST_F(UIPanelInGameTest, OlderBadgesSpeedUpAndEveryBadgeLeavesItsListWhenItsCli
     ASSERT_EQ(panel->ComboGroups().size(), 2u);
     EXPECT_EQ(Speed(panel->ComboGroups()[0]), 4.0f);
     EXPECT_EQ(Speed(panel->ComboGroups()[1]), 1.0f);
-    EXPECT_EQ(panel->ComboGroups()[0]->LocalPosition().y, -100.0f);
+    // In the combo words' own lane, at its middle, apart from the group badges.
+    EXPECT_EQ(panel->ComboGroups()[0]->Parent(), panel->comboLaneNode);
+    EXPECT_EQ(panel->ComboGroups()[0]->LocalPosition().y, 0.0f);
 
     scene.RunFor(3.0);
     EXPECT_TRUE(panel->AddInfoGroups().empty());
     EXPECT_TRUE(panel->ComboGroups().empty());
     EXPECT_EQ(panel->addInfoNode->ChildCount(), 0u);
+    EXPECT_EQ(panel->comboLaneNode->ChildCount(), 0u);
 }
 
 // The badge's gem is the colour that burst (it was the template's orange for every group), and a tutorial's
@@ -160,7 +163,7 @@ TEST_F(UIPanelInGameTest, AGroupsBadgeShowsItsColourAndOnlyPointsThatCounted) {
         EXPECT_EQ(badge->Find("Pill/Score")->ActiveSelf(), c.scored);
         EXPECT_EQ(badge->Find("Pill/Plus")->ActiveSelf(), c.scored);
         if (c.scored) {
-            EXPECT_EQ(badge->Find("Pill/Score")->GetComponent<engine::Text>()->GetText(), "1280");
+            EXPECT_EQ(badge->Find("Pill/Score")->GetComponent<engine::Text>()->GetText(), "1,280");
         }
     }
 }

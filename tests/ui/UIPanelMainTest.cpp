@@ -57,7 +57,7 @@ TEST_F(UIPanelMainTest, TheFirstFrameShowsTheRecordAndFollowsTheStarBalance) {
     record.SetStarNum(7);
     record.SetMusic(false);
     const auto menu = OpenMenu();
-    EXPECT_EQ(TextOf("Best/Value"), "12345");
+    EXPECT_EQ(TextOf("Best/Value"), "12,345");
     EXPECT_EQ(TextOf("Top/Stars/Value"), "7");
     EXPECT_EQ(SpriteName("Top/Music"), "toggle_music_off");
     EXPECT_EQ(SpriteName("Top/Sound"), "toggle_sound_on");

@@ -1,6 +1,11 @@
 #include "platform/render/SpriteLibrary.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +14,11 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/content/Resources.h"
+#include "platform/render/DisabledLook.h"
+#include "platform/render/SdlHandles.h"
 #include "platform/util/Json.h"
 #include "platform/util/Log.h"
 
@@ -29,12 +37,21 @@ struct Atlas {
     Json doc;
 };
 
+// A texture's disabled picture, found once: the weak reference tells a later
+// texture at the same address from the one it was found for.
+struct DisabledEntry {
+    std::weak_ptr<Texture> texture;
+    std::shared_ptr<Texture> disabled;
+};
+
 struct State {
     RenderDevice* device = nullptr;
     std::unordered_map<std::string, Entry> sprites;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures;  // by PNG file: atlas sprites share one
     std::unordered_map<std::string, Atlas> atlases;
     std::unordered_set<std::string> warned;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> disabledTextures;  // by PNG file
+    std::unordered_map<const Texture*, DisabledEntry> disabledOf;
 };
 
 State& S() {
@@ -76,6 +93,34 @@ std::shared_ptr<Texture> TextureFor(const fs::path& png) {
     if (!s.device) return nullptr;
     auto& slot = s.textures[png.string()];
     if (!slot) slot = s.device->LoadTexture(png);
+    return slot;
+}
+
+// The disabled look of a PNG's pixels, as a texture of the device.
+std::shared_ptr<Texture> DisabledTextureFor(const fs::path& png) {
+    State& s = S();
+    auto& slot = s.disabledTextures[png.string()];
+    if (slot) return slot;
+    const sdl::SurfacePtr loaded(IMG_Load(png.c_str()));
+    if (!loaded) throw SpriteLoadError("cannot read " + png.string() + ": " + IMG_GetError());
+    const sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) throw SpriteLoadError("cannot convert " + png.string() + ": " + SDL_GetError());
+    const auto w = static_cast<size_t>(rgba->w), h = static_cast<size_t>(rgba->h);
+    std::vector<std::uint8_t> out(w * h * 4);
+    const auto channel = [](std::uint8_t c) { return static_cast<float>(c) / 255.0f; };
+    for (size_t y = 0; y < h; ++y) {
+        const std::uint8_t* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * static_cast<size_t>(rgba->pitch);
+        for (size_t x = 0; x < w; ++x) {
+            const std::uint8_t* p = row + 4 * x;
+            const float v = disabled_look::Shade(disabled_look::Luminance(channel(p[0]), channel(p[1]), channel(p[2])));
+            const auto grey = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            std::uint8_t* q = &out[(y * w + x) * 4];
+            q[0] = q[1] = q[2] = grey;
+            q[3] = p[3];
+        }
+    }
+    slot = s.device->CreateTexture({rgba->w, rgba->h}, out.data());
+    slot->SetName(png.stem().string() + " (disabled)");
     return slot;
 }
 
@@ -208,6 +253,8 @@ void SpriteLibrary::SetDevice(RenderDevice* device) {
     if (s.device == device) return;
     s.device = device;
     s.textures.clear();
+    s.disabledTextures.clear();
+    s.disabledOf.clear();
     for (auto& [path, entry] : s.sprites) {
         try {
             entry.sprite->texture = TextureFor(entry.png);
@@ -216,6 +263,28 @@ void SpriteLibrary::SetDevice(RenderDevice* device) {
             log::Warning("sprite \"" + path + "\" has no texture: " + e.what());
         }
     }
+}
+
+std::shared_ptr<Texture> SpriteLibrary::DisabledTexture(const SpritePtr& sprite) {
+    State& s = S();
+    if (!sprite || !sprite->texture || !s.device) return nullptr;
+    const auto& texture = sprite->texture;
+    const auto known = s.disabledOf.find(texture.get());
+    if (known != s.disabledOf.end() && known->second.texture.lock() == texture) return known->second.disabled;
+    // By texture, not by sprite: copies of a sprite (a language's variant) share the texture.
+    DisabledEntry entry{texture, nullptr};
+    for (const auto& [png, loaded] : s.textures) {
+        if (loaded != texture) continue;
+        try {
+            entry.disabled = DisabledTextureFor(png);
+        } catch (const std::exception& e) {
+            // Drawn in its own colours, tinted grey, instead; said once.
+            log::Warning("picture " + png + " has no disabled look: " + e.what());
+        }
+        break;
+    }
+    s.disabledOf[texture.get()] = entry;
+    return entry.disabled;
 }
 
 RenderDevice* SpriteLibrary::Device() noexcept {
@@ -228,6 +297,8 @@ void SpriteLibrary::ClearCache() {
     s.textures.clear();
     s.atlases.clear();
     s.warned.clear();
+    s.disabledTextures.clear();
+    s.disabledOf.clear();
 }
 
 }  // namespace engine

@@ -34,6 +34,13 @@ public:
     // As Load, but throws SpriteError with the reason instead of logging.
     static SpritePtr LoadOrThrow(std::string_view assetPath);
 
+    // The picture of `sprite` in the disabled look (DisabledLook.h: every
+    // pixel's DisabledShade, alpha kept), made from its file on first use and
+    // kept per file until the device or the cache changes. The same size as
+    // the sprite's texture, so its rectangles apply. None without a device or
+    // for a texture the library did not load (copies of its sprites are fine).
+    static std::shared_ptr<Texture> DisabledTexture(const SpritePtr& sprite);
+
     // Not owned; unset it (or destroy the SDL device, which unsets itself)
     // before the device goes.
     static void SetDevice(RenderDevice* device);

@@ -6,7 +6,9 @@
 //
 // While pressed, the button's subtree is drawn scaled by pressedScale about
 // its pivot and its target graphic tinted by pressedTint; node transforms are
-// left alone, so tweens on them keep working.
+// left alone, so tweens on them keep working. While it cannot be pressed, its
+// subtree is drawn grey and without highlight bands (the canvas's disabled
+// look, one for every button), and its target graphic tinted by disabledTint.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ public:
     std::vector<ButtonBinding> onClick;
     float pressedScale = 0.92f;
     Color pressedTint{0.8f, 0.8f, 0.8f, 1};
-    Color disabledTint{1, 1, 1, 1};
+    // Over the disabled look, on the target graphic alone: a darker face keeps the grey caption legible.
+    Color disabledTint{0.62f, 0.62f, 0.62f, 1};
     // The graphic the tints go to; none means the Graphic on the button's own node.
     Ref<Graphic> targetGraphic;
 
@@ -35,6 +38,8 @@ public:
     void SetInteractable(bool on) noexcept { interactable = on; }
     // Interactable, enabled, alive, and no canvas group at or above it turns interaction off.
     bool IsInteractable() const;
+    // Drawn in the disabled look: an enabled, live button that is not interactable.
+    bool ShowsDisabled() const { return Enabled() && IsAlive() && !IsInteractable(); }
 
     using ListenerId = std::uint64_t;
     ListenerId AddListener(std::function<void()> listener);

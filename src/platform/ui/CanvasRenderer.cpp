@@ -20,6 +20,7 @@ struct WalkFrame {
     Rect rect;  // own space
     float alpha = 1;
     bool raycasts = true;
+    bool disabled = false;  // below a button that cannot be pressed now
 };
 
 // The same values as every level of the tree sees them.
@@ -43,10 +44,13 @@ void WalkNode(const Node& node, const WalkFrame& frame, Vec2 pivot, const Canvas
         if (const auto* gate = As<DrawGate>(c.Get());
             gate && c && c->Enabled() && gate->HoldsBackDrawing())
             here.alpha = 0;
+        if (const auto* b = As<Button>(c.Get()); b && c && b->ShowsDisabled()) here.disabled = true;
     }
     for (const auto& c : node.Components())
         if (auto* g = As<Graphic>(c.Get()); g && c && g->Enabled())
-            visit(*g, {here.toScreen, here.rect, pivot, here.alpha, info.pixelsPerUnit, info.referencePixelsPerUnit},
+            visit(*g,
+                  {here.toScreen, here.rect, pivot, here.alpha, info.pixelsPerUnit, info.referencePixelsPerUnit,
+                   here.disabled},
                   here.raycasts);
 
     for (const auto& child : node.Children()) {

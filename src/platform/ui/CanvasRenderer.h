@@ -4,8 +4,9 @@
 // positions, size signals); in the Render phase it draws them on top of the
 // world, as the WorldRenderer's overlay pass on the same device. Drawing
 // goes depth-first in tree order, children after their parent, skipping
-// inactive nodes and disabled graphics, with canvas group alpha applied and
-// nothing drawn below a DrawGate that holds drawing back.
+// inactive nodes and disabled graphics, with canvas group alpha applied,
+// nothing drawn below a DrawGate that holds drawing back, and a button that
+// cannot be pressed now drawn, with all below it, in the disabled look.
 // Canvases register themselves when they wake.
 #include <functional>
 #include <vector>

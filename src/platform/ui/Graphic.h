@@ -18,6 +18,9 @@ struct GraphicDrawContext {
     float alpha = 1;                     // the product of the enclosing canvas groups
     float pixelsPerUnit = 1;             // the canvas's scale factor
     float referencePixelsPerUnit = 100;  // sprite pixels per canvas unit at factor 1
+    // Below a button that cannot be pressed now: drawn in the disabled look
+    // (platform/render/DisabledLook.h) and without a highlight band.
+    bool disabled = false;
 };
 
 class Graphic : public Component, public AlphaTarget {

@@ -6,9 +6,11 @@
 
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Registry.h"
+#include "platform/render/DisabledLook.h"
 #include "platform/render/MaterialCodec.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/SpriteCodec.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/HighlightBand.h"
@@ -53,11 +55,17 @@ void Image::SetNativeSize() {
 }
 
 void Image::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
-    const Color tint = DrawColor(ctx.alpha);
+    Color tint = DrawColor(ctx.alpha);
     if (tint.a <= 0 || ctx.rect.w == 0 || ctx.rect.h == 0) return;
     const auto& s = ActiveSprite();
     if (s && !s->texture) return;
     const Texture* tex = s ? s->texture.get() : nullptr;
+    // A picture without a disabled twin keeps its colours under the grey tint.
+    std::shared_ptr<Texture> disabledTex;
+    if (ctx.disabled) {
+        tint = s ? disabled_look::GreyTint(tint) : disabled_look::DisabledShade(tint);
+        if (s && (disabledTex = SpriteLibrary::DisabledTexture(s))) tex = disabledTex.get();
+    }
 
     // What is drawn, kept so that a highlight band can be laid over exactly those pieces.
     std::array<ImagePiece, 9> pieces;
@@ -89,6 +97,7 @@ void Image::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
     for (size_t i = 0; i < count; ++i)
         device.DrawQuad(tex, pieces[i].src, ctx.toScreen * UnitOnto(pieces[i].dst), tint);
 
+    if (ctx.disabled) return;  // no light sweeps over what cannot be pressed
     if (const auto band = HighlightBand::FromMaterial(material))
         DrawHighlightBand(device, tex, std::span(pieces.data(), count), bounds, ctx.toScreen, *band, tint.a);
 }

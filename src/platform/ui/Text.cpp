@@ -5,6 +5,7 @@
 
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Registry.h"
+#include "platform/render/DisabledLook.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/TextRaster.h"
@@ -105,7 +106,9 @@ int Text::FittedPixelSize(int natural, int widthPx, int outlinePx) {
 }
 
 void Text::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
-    const Color fillColor = DrawColor(ctx.alpha);
+    // The label's inks are its picture's colours: the disabled look shades each.
+    const auto ink = [&ctx](Color c) { return ctx.disabled ? disabled_look::DisabledShade(c) : c; };
+    const Color fillColor = ink(DrawColor(ctx.alpha));
     if (text.empty() || fillColor.a <= 0 || ctx.pixelsPerUnit <= 0) return;
     const float ppu = ctx.pixelsPerUnit;
     const int outlinePx = outline ? std::max(1, static_cast<int>(std::lround(outlineWidth * ppu))) : 0;
@@ -160,9 +163,9 @@ void Text::Draw(RenderDevice& device, const GraphicDrawContext& ctx) {
     const Texture& body = c.ring ? *c.ring : *c.fill;
     const float bodyGrow = c.ring ? static_cast<float>(outlinePx) : 0.0f;
     if (shadow && shadowColor.a > 0)
-        device.DrawQuad(&body, Whole(body), quad(body, bodyGrow, shadowOffset), Faded(shadowColor, fade));
+        device.DrawQuad(&body, Whole(body), quad(body, bodyGrow, shadowOffset), ink(Faded(shadowColor, fade)));
     if (c.ring && outlineColor.a > 0)
-        device.DrawQuad(c.ring.get(), Whole(*c.ring), quad(*c.ring, bodyGrow, {}), Faded(outlineColor, fade));
+        device.DrawQuad(c.ring.get(), Whole(*c.ring), quad(*c.ring, bodyGrow, {}), ink(Faded(outlineColor, fade)));
     device.DrawQuad(c.fill.get(), Whole(*c.fill), quad(*c.fill, 0, {}), fillColor);
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
-
 #include "board/GameScore.h"
 #include "common/Saturating.h"
 #include "platform/async/Task.h"
 #include "platform/content/Registry.h"
 #include "platform/time/Time.h"
+#include "services/NumberText.h"
 
 namespace gemfall {
 
@@ -73,7 +72,7 @@ void NumChange::Step(float dt) {
 }
 
 void NumChange::Show(int value) {
-    if (cmp) cmp->SetText(std::to_string(value));
+    if (cmp) cmp->SetText(NumberText(value));
 }
 
 }  // namespace gemfall

@@ -7,6 +7,7 @@
 #include "platform/content/Registry.h"
 #include "platform/render/SpriteCodec.h"
 #include "services/GameUtils.h"
+#include "services/NumberText.h"
 #include "ui/widgets/NumChange.h"
 
 namespace gemfall {
@@ -32,15 +33,15 @@ void TemplateAddInfo::ShowGroup(BubbleType colour, bool scored) {
 }
 
 void TemplateAddInfo::OnInit(int starNum, int addScore) {
-    if (StarNumText) StarNumText->SetText(std::to_string(starNum));
-    if (AddScoreText) AddScoreText->SetText(std::to_string(addScore));
+    if (StarNumText) StarNumText->SetText(NumberText(starNum));
+    if (AddScoreText) AddScoreText->SetText(NumberText(addScore));
     if (ExtraAddScoreText) ExtraAddScoreText->GetNode()->SetActive(false);
 
     const auto score = GameScore::Instance();
     if (const int bonus = score ? score->PayReviveBonus(starNum) : 0; bonus > 0) {
         if (scoreCounter) scoreCounter->ChangeValue(bonus, 1.0f);
         if (ExtraAddScoreText) {
-            ExtraAddScoreText->SetText("+" + std::to_string(bonus));
+            ExtraAddScoreText->SetText("+" + NumberText(bonus));
             ExtraAddScoreText->GetNode()->SetActive(true);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "platform/content/Registry.h"
 #include "platform/ui/RectTransform.h"
+#include "services/NumberText.h"
 
 namespace gemfall {
 
@@ -16,7 +17,7 @@ GEMFALL_REGISTER_COMPONENT(TemplateRewardItem)
 
 void TemplateRewardItem::OnInit(engine::SpritePtr spr, int num) {
     if (iconSpr) iconSpr->SetSprite(std::move(spr));
-    if (numText) numText->SetText("x" + std::to_string(num));
+    if (numText) numText->SetText("x" + NumberText(num));
 
     engine::Vec2 frame{};
     if (iconSpr)

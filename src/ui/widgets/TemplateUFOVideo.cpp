@@ -14,6 +14,7 @@
 #include "platform/util/Random.h"
 #include "services/GameUtils.h"
 #include "services/JsonUtil.h"
+#include "services/NumberText.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
 #include "ui/UIPanelAwardAd.h"
@@ -56,7 +57,7 @@ float TemplateUFOVideo::OwnWidth() const {
 void TemplateUFOVideo::ChangeImage(const ItemNodeInfo& itemNode, const AwardInfo& info) const {
     const auto at = static_cast<size_t>(ToInt(info.type));
     if (itemNode.spr && at < spriteRes.size()) itemNode.spr->SetSprite(spriteRes[at]);
-    if (itemNode.text) itemNode.text->SetText("x" + std::to_string(info.num));
+    if (itemNode.text) itemNode.text->SetText("x" + NumberText(info.num));
 }
 
 void TemplateUFOVideo::RefreshTime() {
@@ -67,7 +68,8 @@ void TemplateUFOVideo::Start() {
     const auto hud = UIPanelInGame::Instance();
     const engine::Vec2 size = hud ? hud->GetSize() : engine::Vec2{1080, 1920};
     const float w = OwnWidth();
-    const engine::Vec3 at{w * 0.5f - size.x * 0.5f, size.y * 0.25f, 0};
+    // At the left end of its lane, which the HUD has placed: the height is its parent's.
+    const engine::Vec3 at{w * 0.5f - size.x * 0.5f, 0, 0};
     if (const auto rect = GetComponent<engine::RectTransform>())
         rect->SetAnchoredPosition({at.x, at.y});
     else

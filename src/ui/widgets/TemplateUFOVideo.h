@@ -1,9 +1,10 @@
 #pragma once
 // The floating video offer of some levels: two different items for watching
-// a video. It drifts from edge to edge of the HUD, one canvas unit and one
-// degree of its bobbing per frame, counts down two minutes and disappears
-// when the time is up or the offer has been taken. A press opens the video
-// award dialog, which plays the video and says whether it was watched.
+// a video. It drifts from edge to edge of the HUD in its own lane (its
+// parent's place, under the top bar and above the score), one canvas unit and
+// one degree of its gentle bobbing per frame, counts down two minutes and
+// disappears when the time is up or the offer has been taken. A press opens
+// the video award dialog, which plays the video and says whether it was watched.
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <vector>
@@ -35,7 +36,8 @@ public:
     engine::Ref<engine::Text> timeText;
 
     std::vector<AwardInfo> itemInfoList;
-    int moveHeightLimit = 75;
+    // The bob's height each way, small enough to stay in the lane the HUD keeps for it.
+    int moveHeightLimit = 10;
     float timer = 120;
     int dir = 1;
     int angle = 0;
