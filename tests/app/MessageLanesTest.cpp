@@ -43,7 +43,7 @@ using engine::Json;
 using gemfall::testing::kSameDayClock;
 using gemfall::testing::kSignedInThatDay;
 
-struct Shape {
+struct LaneShape {
     int w, h;
 };
 
@@ -164,7 +164,7 @@ std::vector<Moment> Moments() {
 
 // Frames between two looks: often enough to catch a message passing over anything.
 constexpr int kSampleFrames = 4;
-constexpr double kFrame = 1.0 / 60;
+constexpr double kLaneFrame = 1.0 / 60;
 
 // How long the level start clip runs, as its file says.
 double LevelStartSeconds() {
@@ -285,7 +285,7 @@ bool Covers(const engine::Rect& a, const engine::Rect& b) {
     return common.w > 1 && common.h > 1;
 }
 
-class MessageLanes : public ::testing::TestWithParam<Shape> {
+class MessageLanes : public ::testing::TestWithParam<LaneShape> {
 protected:
     void SetUp() override {
         engine::Prefab::ClearCache();
@@ -325,7 +325,7 @@ protected:
             ++it->second.frames;
         };
         const double seconds = moment.seconds + (moment.plusLevelStart ? LevelStartSeconds() : 0.0);
-        const int samples = static_cast<int>(seconds / kFrame) / kSampleFrames;
+        const int samples = static_cast<int>(seconds / kLaneFrame) / kSampleFrames;
         for (int i = 0; i <= samples; ++i) {
             if (i > 0) runner.Execute(app::WaitFrames{kSampleFrames});
             engine::Scene* scene = UIRoot::Instance() ? UIRoot::Instance()->GetNode()->GetScene() : nullptr;
@@ -368,7 +368,7 @@ protected:
 };
 
 TEST_P(MessageLanes, NoMessageCoversTheScoreTheItemsAButtonInUseOrAnotherMessage) {
-    const Shape shape = GetParam();
+    const LaneShape shape = GetParam();
     for (const Moment& moment : Moments()) {
         SCOPED_TRACE(moment.name);
         std::vector<std::set<std::string>> seen;
@@ -387,7 +387,7 @@ TEST_P(MessageLanes, NoMessageCoversTheScoreTheItemsAButtonInUseOrAnotherMessage
         }
         // Long enough to read a line of eight words, and gone before it is in the way; counted in game frames.
         if (!noticeFrames.empty()) {
-            const double shown = static_cast<double>(noticeFrames.back() - noticeFrames.front()) * kFrame;
+            const double shown = static_cast<double>(noticeFrames.back() - noticeFrames.front()) * kLaneFrame;
             EXPECT_GE(shown, 2.0) << moment.name << ": the notice left too soon";
             EXPECT_LE(shown, 2.5) << moment.name << ": the notice stayed too long";
         }
@@ -400,8 +400,8 @@ TEST_P(MessageLanes, NoMessageCoversTheScoreTheItemsAButtonInUseOrAnotherMessage
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, MessageLanes, ::testing::Values(Shape{540, 960}, Shape{1080, 2340}, Shape{1536, 2048}),
-                         [](const ::testing::TestParamInfo<Shape>& paramInfo) {
+INSTANTIATE_TEST_SUITE_P(Shapes, MessageLanes, ::testing::Values(LaneShape{540, 960}, LaneShape{1080, 2340}, LaneShape{1536, 2048}),
+                         [](const ::testing::TestParamInfo<LaneShape>& paramInfo) {
                              return std::to_string(paramInfo.param.w) + "x" + std::to_string(paramInfo.param.h);
                          });
 

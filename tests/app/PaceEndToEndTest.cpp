@@ -30,7 +30,7 @@ namespace gemfall::test {
 namespace {
 
 constexpr int kFramesPerSecond = 60;
-constexpr double kFrame = 1.0 / kFramesPerSecond;
+constexpr double kPaceFrame = 1.0 / kFramesPerSecond;
 
 // How one tap played out, in seconds after the touch.
 struct TapTimes {
@@ -49,7 +49,7 @@ protected:
         app::Options o;
         o.headless = true;
         o.dataDir = (dir_ / "data").string();
-        o.fixedStep = kFrame;
+        o.fixedStep = kPaceFrame;
         return o;
     }
 
@@ -101,7 +101,7 @@ protected:
         t.pieces = group ? static_cast<int>(group->size()) : 0;
         const int countedBefore = CountedScore();
         runner.Execute(app::TapSlot{at->x, at->y});
-        const double tapped = engine::Time::GameTime() - kFrame;  // the touch was read in the frame just run
+        const double tapped = engine::Time::GameTime() - kPaceFrame;  // the touch was read in the frame just run
         for (int frame = 0; frame < 10 * kFramesPerSecond; ++frame) {
             const double now = engine::Time::GameTime() - tapped;
             if (!t.firstFall && Moving()) t.firstFall = now;
