@@ -31,6 +31,36 @@
     });
   });
 
+  // Sound. A browser keeps a page's audio asleep until the user acts on it,
+  // and grants that on the release of a touch, not its start; SDL resumes the
+  // context only once, on touchstart, and cancels the touch so no click
+  // follows. So every release, key and click resumes it again whenever it is
+  // found asleep. A hidden tab is silenced (its frames stop, its music would
+  // not) and woken when shown again, if it was playing when hidden.
+  function audioContext() {
+    return Module['SDL2'] && Module['SDL2'].audioContext;
+  }
+  function wake() {
+    var ctx = audioContext();
+    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume().catch(function () {});
+  }
+  ['touchend', 'pointerup', 'mouseup', 'keydown', 'click'].forEach(function (type) {
+    // Capture, on the window: before the canvas's own listeners can stop the event.
+    window.addEventListener(type, wake, { capture: true, passive: true });
+  });
+  var hiddenWhilePlaying = false;
+  document.addEventListener('visibilitychange', function () {
+    var ctx = audioContext();
+    if (!ctx) return;
+    if (document.hidden) {
+      hiddenWhilePlaying = ctx.state === 'running';
+      if (hiddenWhilePlaying) ctx.suspend().catch(function () {});
+    } else if (hiddenWhilePlaying) {
+      hiddenWhilePlaying = false;
+      ctx.resume().catch(function () {});
+    }
+  });
+
   var copying = false;
   var again = false;
   // Whether a save is still on its way to IndexedDB (for the page's tests).

@@ -150,6 +150,41 @@ async function storedScore(page, score) {
   }
 }
 
+// Puppeteer's evaluate counts as a user gesture, which wakes a page's sound by
+// itself: on a page whose sound is under test, every call goes through the
+// DevTools protocol without one.
+async function withoutGestures(page) {
+  const cdp = await page.target().createCDPSession();
+  page.evaluate = async (fn, ...args) => {
+    const reply = await cdp.send('Runtime.evaluate', {
+      expression: `(${fn.toString()})(...${JSON.stringify(args)})`,
+      awaitPromise: true, returnByValue: true, userGesture: false,
+    });
+    if (reply.exceptionDetails) throw new Error(`in the page: ${JSON.stringify(reply.exceptionDetails).slice(0, 400)}`);
+    return reply.result.value;
+  };
+  return page;
+}
+
+// The sound's state once it has had up to two seconds to become `wanted`.
+async function audioBecomes(page, wanted) {
+  let state = await audioState(page);
+  for (let i = 0; i < 20 && state !== wanted; ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    state = await audioState(page);
+  }
+  return state;
+}
+
+// The page as a hidden or shown tab would see it (headless Chromium has no second window to hide it behind).
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 async function main() {
   assert.ok(fs.existsSync(path.join(site, 'index.html')), `no built site at ${site} (run ./scripts/web.sh)`);
   const { server, url } = await serve(site);
@@ -157,6 +192,8 @@ async function main() {
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+    // A phone's rule: a page's sound stays asleep until the user acts on the page.
+    '--autoplay-policy=document-user-activation-required',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, userDataDir: profile, args });
@@ -231,19 +268,27 @@ async function main() {
     log(`after a reload, Continue resumed level ${resumed.level} at score ${resumed.score}`);
     await page.close();
 
-    // 5. A phone: touches, pixel ratio 3, the whole page.
-    const phone = await browser.newPage();
+    // 5. A phone: touches, pixel ratio 3, the whole page; its sound wakes on the first touch.
+    const phone = await withoutGestures(await browser.newPage());
     await phone.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
       userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
     await phone.goto(url);
     const phoneContinue = await restingButton(phone, 'OnClickBtnContinue');
     assert.deepEqual(await phone.evaluate(() => [canvas.width, canvas.height]), [1170, 2532],
       'the canvas has the phone\'s real pixels');
+    assert.equal(await audioState(phone), 'suspended', 'an untouched phone page\'s sound is asleep');
     const p = await onPage(phone, phoneContinue);
     await phone.touchscreen.tap(p.x, p.y);
     const onPhone = await until(phone, 'the game by touch', playing);
     assert.equal(onPhone.score, after.score, 'the phone continues the same game');
-    log('a phone (390 x 844 at 3x) continued the game by a touch');
+    assert.equal(await audioBecomes(phone, 'running'), 'running', 'the first touch wakes the sound');
+    log('a phone (390 x 844 at 3x) continued the game by a touch, and its sound woke');
+    // A hidden tab is silent; shown again, it plays on.
+    await setHidden(phone, true);
+    assert.equal(await audioBecomes(phone, 'suspended'), 'suspended', 'a hidden tab\'s sound sleeps');
+    await setHidden(phone, false);
+    assert.equal(await audioBecomes(phone, 'running'), 'running', 'a tab shown again plays on');
+    log('hidden, the phone\'s sound slept; shown again, it played on');
     await phone.close();
 
     // 6. A landscape window: a portrait column in the middle.
