@@ -79,6 +79,13 @@ void Game::GenBubbleSlots() {
     ctrlRange = {w * static_cast<float>(xCount), h * static_cast<float>(yCount)};
 }
 
+void Game::Update() {
+    if (!bubbleRoot) return;
+    const auto viewHeight = ViewHeight(*GetNode());
+    if (viewHeight && (*viewHeight != laidViewHeight || engine::Screen::Height() != laidScreenHeight))
+        LayoutBubbleRoot();
+}
+
 void Game::LayoutBubbleRoot() {
     if (!bubbleRoot) {
         engine::log::Warning("Game: no bubbleRoot to place");
@@ -89,6 +96,8 @@ void Game::LayoutBubbleRoot() {
         engine::log::Warning("Game: no camera in the scene; the board root stays where it is");
         return;
     }
+    laidViewHeight = *viewHeight;
+    laidScreenHeight = engine::Screen::Height();
     const float H = *viewHeight;
     const float S = static_cast<float>(engine::Screen::Height());
     const float B = BannerHeight();

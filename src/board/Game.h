@@ -111,6 +111,8 @@ public:
 
 protected:
     void Start() override;
+    // Lays the board root again when the screen or its view changed shape (a turned phone, a resized window).
+    void Update() override;
     // Answers the record from its creation to its destruction, as its Instance() lives.
     void OnLifecycle(bool created) override;
 
@@ -160,6 +162,8 @@ private:
     int CurrentLevel() const;
     // The banner advert's height in screen pixels; 0 without the native bridge.
     float BannerHeight() const;
+    float laidViewHeight = 0;  // the view and screen heights the board root was laid for
+    int laidScreenHeight = 0;
     void PlaceNewBubble(BubbleSlot& slot, BubbleType type);
     bool InGrid(int x, int y) const noexcept { return x >= 0 && x < xCount && y >= 0 && y < yCount; }
 

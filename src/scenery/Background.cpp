@@ -25,17 +25,28 @@ float Background::CoverScale(engine::Vec2 picture, float camWidth, float camHeig
 }
 
 void Background::Start() {
+    Cover();
+    Play("BackgroundEnter", {});
+}
+
+void Background::Update() {
+    const auto cam = engine::Camera::Main();
+    const auto fit = cam ? cam->GetComponent<MainCam>() : nullptr;
+    if (fit && (fit->CamWidth() != coveredWidth || fit->CamHeight() != coveredHeight)) Cover();
+}
+
+void Background::Cover() {
     const auto cam = engine::Camera::Main();
     const auto fit = cam ? cam->GetComponent<MainCam>() : nullptr;
     const auto renderer = backMain ? backMain->GetComponent<engine::SpriteRenderer>() : nullptr;
-    if (fit && renderer && renderer->sprite) {
-        const auto& r = renderer->sprite->rect;
-        const engine::Vec2 world{r.w / MainCam::PIXELS_PER_UNIT, r.h / MainCam::PIXELS_PER_UNIT};
-        const float s = CoverScale(world, fit->CamWidth(), fit->CamHeight(), fit->Mode());
-        for (const auto& n : {backMain, backGame})
-            if (n) n->SetLocalScale({s, s, 0});
-    }
-    Play("BackgroundEnter", {});
+    if (!fit || !renderer || !renderer->sprite) return;
+    coveredWidth = fit->CamWidth();
+    coveredHeight = fit->CamHeight();
+    const auto& r = renderer->sprite->rect;
+    const engine::Vec2 world{r.w / MainCam::PIXELS_PER_UNIT, r.h / MainCam::PIXELS_PER_UNIT};
+    const float s = CoverScale(world, coveredWidth, coveredHeight, fit->Mode());
+    for (const auto& n : {backMain, backGame})
+        if (n) n->SetLocalScale({s, s, 0});
 }
 
 void Background::PlayBackgroundChangeToGame(StdCallback callback) {

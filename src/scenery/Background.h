@@ -27,9 +27,13 @@ public:
 
 protected:
     void Start() override;
+    // The cover scale again once the camera's view has changed shape.
+    void Update() override;
 
 private:
     void Play(const char* clip, StdCallback callback);
+    void Cover();
+    float coveredWidth = 0, coveredHeight = 0;
 };
 
 }  // namespace gemfall

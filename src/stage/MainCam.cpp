@@ -9,8 +9,15 @@ namespace gemfall {
 void MainCam::Reflect(engine::TypeBuilder<MainCam>& t) { t.Field("designResolution", &MainCam::designResolution); }
 GEMFALL_REGISTER_COMPONENT(MainCam)
 
+void MainCam::Update() {
+    if (engine::Screen::Width() != fittedWidth || engine::Screen::Height() != fittedHeight) Fit();
+}
+
 void MainCam::Fit() {
-    screenRatio = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
+    fittedWidth = engine::Screen::Width();
+    fittedHeight = engine::Screen::Height();
+    if (fittedWidth <= 0 || fittedHeight <= 0) return;
+    screenRatio = static_cast<float>(fittedWidth) / static_cast<float>(fittedHeight);
     if (screenRatio > DESIGN_RATIO) {
         mode = MODE_FIXED_HEIGHT;
         camHeight = designResolution.y / PIXELS_PER_UNIT;

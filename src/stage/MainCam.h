@@ -27,8 +27,11 @@ public:
 
 protected:
     void Awake() override { Fit(); }
+    // Again whenever the screen changes shape: a turned phone, a resized window.
+    void Update() override;
 
 private:
+    int fittedWidth = 0, fittedHeight = 0;
     int mode = MODE_FIXED_WIDTH;
     float screenRatio = 0;
     float camWidth = 0;

@@ -24,6 +24,7 @@
 #include "services/SoundManager.h"
 #include "services/UserData.h"
 #include "ui/ItemInGame.h"
+#include "ui/FillPanelCanvas.h"
 #include "ui/UIRoot.h"
 #include "ui/UiNodes.h"
 #include "ui/widgets/Combo.h"
@@ -150,8 +151,8 @@ void UIPanelInGame::Awake() {
     InGameHud::Register();
     ItemHud::Register();
     GuideHud::Register();
-    if (const auto root = UIRoot::Instance())
-        if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetSizeDelta(root->GetPanelCanvasSize());
+    // Sized to the canvas now and whenever the screen changes shape.
+    if (!GetComponent<FillPanelCanvas>()) GetNode()->AddComponent<FillPanelCanvas>();
     RememberLayout();
     Events::On(Events::EVENT_REFRESH_STAR_NUM, EventFunc::Of(this, &UIPanelInGame::OnEventRefreshStarNum));
 }

@@ -20,6 +20,7 @@
 #include "services/SoundManager.h"
 #include "services/UserData.h"
 #include "ui/PanelSteps.h"
+#include "ui/FillPanelCanvas.h"
 #include "ui/UIRoot.h"
 
 namespace gemfall {
@@ -79,8 +80,8 @@ void OpenPanel(PanelName name) {
 
 void UIPanelMain::Awake() {
     UIPanel::Awake();
-    if (const auto root = UIRoot::Instance())
-        if (const auto rect = GetComponent<engine::RectTransform>()) rect->SetSizeDelta(root->GetPanelCanvasSize());
+    // Sized to the canvas now and whenever the screen changes shape.
+    if (!GetComponent<FillPanelCanvas>()) GetNode()->AddComponent<FillPanelCanvas>();
 }
 
 void UIPanelMain::Start() {
