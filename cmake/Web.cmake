@@ -31,9 +31,16 @@ target_link_options(gemfall PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
   "-sEXPORTED_FUNCTIONS=['_main','_gemfall_probe']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")
-set_property(TARGET gemfall APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" "${GEMFALL_PACKED_ASSETS}.stamp")
+set_property(TARGET gemfall APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" "${GEMFALL_PACKED_ASSETS}.stamp"
+  "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/web/index.html")
 add_custom_command(TARGET gemfall POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${GEMFALL_SITE_DIR}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/dist/icons/64x64/gemfall.png" "${GEMFALL_SITE_DIR}/icon.png"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/dist/icons/256x256/gemfall.png" "${GEMFALL_SITE_DIR}/icon-256.png"
+  # Installable and playable offline: the manifest with its icons, and the
+  # service worker stamped with this build's hash.
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/dist/icons/128x128/gemfall.png" "${GEMFALL_SITE_DIR}/icon-128.png"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/dist/icons/512x512/gemfall.png" "${GEMFALL_SITE_DIR}/icon-512.png"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${GEMFALL_SITE_DIR}/manifest.webmanifest"
+  COMMAND "${CMAKE_SOURCE_DIR}/scripts/web/stamp-worker.sh" "${GEMFALL_SITE_DIR}" "${CMAKE_SOURCE_DIR}/web/sw.js"
   VERBATIM)

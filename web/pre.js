@@ -15,6 +15,13 @@
   if (query.has('log')) args.push('--log');
   Module['arguments'] = args;
 
+  // Saves that the browser does not clear on its own when space runs short.
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().then(function (granted) {
+      if (!granted) console.info('gemfall: the browser may clear this game\'s saves when space runs short');
+    }).catch(function () {});
+  }
+
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     FS.mkdir(SAVE_DIR);

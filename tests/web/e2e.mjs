@@ -304,6 +304,30 @@ async function main() {
     log('a landscape window shows a 405 x 720 column in the middle');
     await wide.close();
 
+    // 7. Installable, and a second visit starts with the network gone.
+    const app = await browser.newPage();
+    await app.goto(url);
+    await until(app, 'the menu, first visit', (q) => q.running && q.state.frame >= 1);
+    const cdp = await app.target().createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, [], 'the manifest parses without errors');
+    assert.ok(manifest.url.endsWith('manifest.webmanifest'), `the page links its manifest (${manifest.url})`);
+    const installable = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installable.installabilityErrors, [], 'the browser can install the game');
+    // Kept whole once the worker has installed; the next load is under it.
+    await app.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await app.reload();
+    await until(app, 'the menu, under the worker', (q) => q.running && q.state.frame >= 1);
+    assert.ok(await app.evaluate(() => !!navigator.serviceWorker.controller), 'the worker serves the page');
+    await app.setOfflineMode(true);
+    await app.reload();
+    await until(app, 'the menu, offline', (q) => q.running && q.state.frame >= 1);
+    const offline = await restingButton(app, 'OnClickBtnStart');
+    assert.ok(offline, 'offline, the menu is ready to play');
+    await app.setOfflineMode(false);
+    log('installable (no manifest or installability errors); an offline reload starts the game');
+    await app.close();
+
     assert.deepEqual(problems, [], 'the page reported errors');
     log('passed');
   } finally {
