@@ -22,19 +22,113 @@
     }).catch(function () {});
   }
 
+  // One tab plays at a time: two tabs saving over each other's record would
+  // lose progress. The tab that holds the lock plays; another one says so
+  // and offers to play here, and takes over once the first has saved and
+  // stopped. Without Web Locks (old browsers) every tab plays, as before.
+  var LOCK = 'gemfall-play';
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('gemfall') : null;
+  var release = null;  // gives the lock up
+  var stopped = false;  // this tab handed the game over: it saves nothing more
+
+  function notice(text, button, onPress) {
+    var box = document.getElementById('gemfall-elsewhere');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'gemfall-elsewhere';
+      box.setAttribute('role', 'dialog');
+      box.style.cssText = 'position:fixed;inset:0;display:flex;flex-direction:column;gap:20px;align-items:center;' +
+        'justify-content:center;background:rgba(20,14,48,.94);color:#f4ecff;text-align:center;padding:24px;' +
+        'font:600 20px/1.4 system-ui,sans-serif;z-index:10';
+      document.body.appendChild(box);
+    }
+    box.textContent = '';
+    var line = document.createElement('p');
+    line.textContent = text;
+    box.appendChild(line);
+    if (button) {
+      var b = document.createElement('button');
+      b.id = 'gemfall-play-here';
+      b.textContent = button;
+      b.style.cssText = 'font:700 20px system-ui,sans-serif;padding:14px 28px;border:0;border-radius:28px;' +
+        'background:#4fc25a;color:#fff';
+      b.addEventListener('click', onPress);
+      box.appendChild(b);
+    }
+    var status = document.getElementById('status');
+    if (status) status.textContent = '';
+  }
+  function hideNotice() {
+    var box = document.getElementById('gemfall-elsewhere');
+    if (box) box.remove();
+  }
+  function holdThen(start) {
+    return function (lock) {
+      if (!lock) return undefined;
+      return new Promise(function (resolve) {
+        release = resolve;
+        start();
+      });
+    };
+  }
+  function claim(start, tries) {
+    if (!(navigator.locks && navigator.locks.request)) {
+      start();
+      return;
+    }
+    navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
+      if (lock) return holdThen(start)(lock);
+      // A reload's old page may not have let go yet: ask again a moment later.
+      if ((tries || 0) < 4) {
+        setTimeout(function () { claim(start, (tries || 0) + 1); }, 150);
+        return undefined;
+      }
+      notice('Gemfall is open in another tab.', 'Play here', function () {
+        notice('Waiting for the other tab to save…');
+        if (channel) channel.postMessage('take-over');
+        navigator.locks.request(LOCK, holdThen(function () {
+          hideNotice();
+          start();
+        }));
+      });
+      return undefined;
+    });
+  }
+  // Asked to hand over: stop, let the last save land, then give the lock up.
+  if (channel) {
+    channel.onmessage = function (e) {
+      if (e.data !== 'take-over' || !release || stopped) return;
+      stopped = true;
+      if (Module['pauseMainLoop']) Module['pauseMainLoop']();
+      var ctx = audioContext();
+      if (ctx) ctx.suspend().catch(function () {});
+      (function handOver() {
+        if (copying || again) return setTimeout(handOver, 30);
+        notice('Gemfall is playing in another tab now.', 'Play here', function () {
+          location.reload();
+        });
+        release();
+        release = null;
+      })();
+    };
+  }
+
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     FS.mkdir(SAVE_DIR);
-    try {
-      FS.mount(IDBFS, {}, SAVE_DIR);
-    } catch (e) {
-      console.warn('gemfall: no IndexedDB here (' + e + '); this visit\'s progress will not be kept');
-      return;
-    }
-    addRunDependency('gemfall-save');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('gemfall: the saved game could not be read (' + err + '); starting from a new record');
-      removeRunDependency('gemfall-save');
+    addRunDependency('gemfall-tab');
+    claim(function () {
+      try {
+        FS.mount(IDBFS, {}, SAVE_DIR);
+      } catch (e) {
+        console.warn('gemfall: no IndexedDB here (' + e + '); this visit\'s progress will not be kept');
+        removeRunDependency('gemfall-tab');
+        return;
+      }
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('gemfall: the saved game could not be read (' + err + '); starting from a new record');
+        removeRunDependency('gemfall-tab');
+      });
     });
   });
 
@@ -74,7 +168,7 @@
   Module['gemfallSaving'] = function () {
     return copying || again;
   };
-  Module['gemfallPersist'] = function () {
+  function persist() {
     if (copying) {
       again = true;
       return;
@@ -85,8 +179,11 @@
       if (err) console.warn('gemfall: the game could not be saved to IndexedDB (' + err + ')');
       if (again) {
         again = false;
-        Module['gemfallPersist']();
+        persist();  // a save asked for before the hand-over still lands
       }
     });
+  }
+  Module['gemfallPersist'] = function () {
+    if (!stopped) persist();  // handed over: the other tab's record is the one kept
   };
 })();

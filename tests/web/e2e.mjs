@@ -266,6 +266,30 @@ async function main() {
     assert.equal(resumed.level, after.level, 'the continued level');
     assert.equal(resumed.score, after.score, 'the continued score');
     log(`after a reload, Continue resumed level ${resumed.level} at score ${resumed.score}`);
+
+    // 4b. A second tab waits while the first plays on, then takes over with the first's last save.
+    const second = await browser.newPage();
+    await second.setViewport({ width: 540, height: 960 });
+    await second.goto(url);
+    await second.waitForSelector('#gemfall-play-here', { timeout: STEP_MS });
+    assert.equal(await second.evaluate(() => !!(window.Module && Module.calledRun)), false,
+      'the second tab does not start a game of its own');
+    await page.bringToFront();  // a tab in the background gets no frames
+    const more = await until(page, 'a group on the continued board', (q) => q.boardIdle && q.largestGroup && q);
+    await click(page, more.largestGroup);
+    const further = await until(page, 'the first tab to score again',
+      (q) => q.state.game && q.state.game.score > resumed.score && q.boardIdle && q.state.game);
+    await storedScore(page, further.score);
+    await second.bringToFront();
+    await second.click('#gemfall-play-here');
+    await page.waitForSelector('#gemfall-elsewhere', { timeout: STEP_MS });
+    const taken = await restingButton(second, 'OnClickBtnContinue');
+    await click(second, taken);
+    const inSecond = await until(second, 'the game in the second tab', playing);
+    assert.equal(inSecond.score, further.score, 'the second tab continues the first tab\'s last save');
+    assert.equal((await storedRecord(second)).score, further.score, 'the stored record keeps the last score');
+    log(`a second tab waited, then took over at score ${inSecond.score}, the first tab's last save`);
+    await second.close();
     await page.close();
 
     // 5. A phone: touches, pixel ratio 3, the whole page; its sound wakes on the first touch.
@@ -280,7 +304,7 @@ async function main() {
     const p = await onPage(phone, phoneContinue);
     await phone.touchscreen.tap(p.x, p.y);
     const onPhone = await until(phone, 'the game by touch', playing);
-    assert.equal(onPhone.score, after.score, 'the phone continues the same game');
+    assert.equal(onPhone.score, inSecond.score, 'the phone continues the same game');
     assert.equal(await audioBecomes(phone, 'running'), 'running', 'the first touch wakes the sound');
     log('a phone (390 x 844 at 3x) continued the game by a touch, and its sound woke');
     // A hidden tab is silent; shown again, it plays on.
