@@ -313,6 +313,23 @@ async function main() {
     await setHidden(phone, false);
     assert.equal(await audioBecomes(phone, 'running'), 'running', 'a tab shown again plays on');
     log('hidden, the phone\'s sound slept; shown again, it played on');
+    // Turned sideways and back: the pause button and the board stay on the canvas, which follows the page.
+    for (const [w, h] of [[844, 390], [390, 844]]) {
+      await phone.setViewport({ width: w, height: h, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const box = await phone.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return { w: r.width, h: r.height, px: [canvas.width, canvas.height] };
+      });
+      const turned = await until(phone, `the game at ${w} x ${h}`, (q) => q.state.screen[0] === box.px[0] &&
+        q.state.screen[1] === box.px[1] && q.boardIdle && q.largestGroup && q);
+      const pause = turned.pressable.find((b) => b.handler === 'OnClickPause');
+      assert.ok(pause, `the pause button is pressable at ${w} x ${h}`);
+      for (const [what, at] of [['the pause button', pause], ['the largest group', turned.largestGroup]]) {
+        assert.ok(at.x > 0 && at.x < box.w && at.y > 0 && at.y < box.h,
+          `${what} at (${at.x}, ${at.y}) is on the ${box.w} x ${box.h} canvas at ${w} x ${h}`);
+      }
+    }
+    log('turned sideways and back, the phone kept the pause button and the board on screen');
     await phone.close();
 
     // 6. A landscape window: a portrait column in the middle.
