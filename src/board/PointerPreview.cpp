@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UiRaycast.h"
 
 namespace gemfall {
 
@@ -26,6 +27,8 @@ std::vector<BubbleSlotPtr> PointerPreview::GroupUnderPointer() const {
     const auto input = GetComponent<GameInput>();
     const auto camera = engine::Camera::Main();
     if (!game || !input || !camera || input->Mode() != InputMode::NORMAL || input->CtrlIsLock()) return {};
+    // Under a panel (pause, a dialog) a tap would reach the panel, not the board.
+    if (engine::IsPointerOverUi(*hover)) return {};
     const BubbleSlotPtr slot = input->SlotAtWorld(camera->ScreenToWorld(*hover));
     if (!slot || !slot->GetPiece() || slot->GetPiece()->IsBlocker()) return {};
     if (!GameInput::TapSelector(*slot, *slot)) return {};
@@ -49,6 +52,8 @@ engine::Ref<engine::Node> PointerPreview::Rim(size_t index) {
 }
 
 void PointerPreview::Show(const std::vector<BubbleSlotPtr>& group) {
+    // Emptying the board destroys every node under its root, these rims too: new ones are made as needed.
+    std::erase_if(rims, [](const engine::Ref<engine::Node>& rim) { return !rim; });
     size_t used = 0;
     for (const auto& slot : group) {
         const auto bubble = slot->GetBubble();
