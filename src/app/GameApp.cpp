@@ -45,6 +45,15 @@ bool GameApp::ConfigureServices() {
             return false;
         }
         if (!options_.dataDir.empty()) engine::SetDataDir(options_.dataDir);
+        // A file where the folder should be: nothing could be saved, and every store would warn apart.
+        const std::filesystem::path data = engine::DataDir();
+        std::error_code error;
+        if (std::filesystem::exists(data, error) && !std::filesystem::is_directory(data, error)) {
+            std::fprintf(stderr, "gemfall: the data directory %s is a file, not a folder; the game would save nothing "
+                                 "there (move the file or choose another with --data-dir)\n",
+                         data.string().c_str());
+            return false;
+        }
         engine::log::Debug("[GameApp] assets " + engine::Resources::Root().string() + ", record in " +
                            engine::DataDir().string());
     } catch (const std::exception& e) {

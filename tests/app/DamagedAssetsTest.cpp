@@ -62,3 +62,31 @@ TEST(DamagedAssets, ADamagedLevelTableStopsTheGameNamingFileLineAndField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data directory that is a file could hold no save: the game refuses to start, naming it, and leaves it be.
+TEST(DamagedAssets, ADataDirectoryThatIsAFileIsRefusedByName) {
+    testing_support::ScratchDir dir;
+    const fs::path file = dir.Path() / "not-a-folder";
+    std::ofstream(file) << "kept";
+    gemfall::app::Options options;
+    options.headless = true;
+    options.frames = 1;
+    options.assets = GEMFALL_TEST_ASSETS;
+    options.dataDir = file.string();
+    ::testing::internal::CaptureStderr();
+    const int status = gemfall::app::GameApp(options).Run();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    engine::Resources::SetRoot({});
+    engine::SetDataDir({});
+    gemfall::GameLevelInfo::Instance().Clear();
+
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(told.find("the data directory " + file.string() + " is a file, not a folder"), std::string::npos)
+        << told;
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
+
+}  // namespace

@@ -320,8 +320,15 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowOptions
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-        !(asked && SDL_strcmp(asked, driver) == 0))
+        !(asked && SDL_strcmp(asked, driver) == 0)) {
+        // Named, a display that does not answer is the likelier mistake than none at all.
+        const char* x = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if (x && *x) throw RenderError(std::string("no X server answers on the display DISPLAY names (") + x + ")");
+        if (wayland && *wayland)
+            throw RenderError(std::string("no Wayland compositor answers on WAYLAND_DISPLAY (") + wayland + ")");
         throw RenderError("there is no display (no DISPLAY or WAYLAND_DISPLAY to show a window on)");
+    }
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
 
     sdl::WindowPtr window;

@@ -232,6 +232,25 @@ TEST(RenderWindowTest, FallsBackToSoftwareAndSetsTheScreenSize) {
     Screen::Reset();
 }
 
+// A display that is named but does not answer (DISPLAY pointing at no X server) is
+// told as such, not as "no display": SDL falls back to a driver that shows nothing.
+TEST(RenderWindowTest, ANamedDisplayThatDoesNotAnswerIsToldByItsName) {
+    ScopedEnvVar driver("SDL_VIDEODRIVER");
+    ScopedEnvVar x("DISPLAY");
+    ScopedEnvVar wayland("WAYLAND_DISPLAY");
+    driver.Unset();
+    wayland.Unset();
+    x.Set(":97");
+    try {
+        SdlRenderDevice::OpenWindow({"test", {64, 48}, false});
+        GTEST_SKIP() << "an X server answers on :97 here";
+    } catch (const RenderError& e) {
+        EXPECT_NE(std::string(e.what()).find("no X server answers on the display DISPLAY names (:97)"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 // A picture drawn at one scaled size frame after frame is drawn from a copy made
 // at that size, which must look like the scaled blit it replaces; a size that
 // changes every frame is scaled each time, and copies go with their texture.
