@@ -4,8 +4,6 @@
 // and nothing lights under the pause panel, where a tap would reach the panel.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "EndToEndSupport.h"
 #include "MainSceneFixture.h"
 #include "app/HeadlessRunner.h"
+#include "support/ReadPng.h"
 
 namespace gemfall::test {
 namespace {
@@ -25,26 +24,14 @@ namespace fs = std::filesystem;
 // How many pixels differ clearly (by more than 40 in a channel) between two pictures, in a square of side 2r
 // around (cx, cy): the rim of a lit piece runs along its edge.
 int ChangedAround(const fs::path& a, const fs::path& b, int cx, int cy, int r) {
-    SDL_Surface* sa = IMG_Load(a.string().c_str());
-    SDL_Surface* sb = IMG_Load(b.string().c_str());
-    EXPECT_TRUE(sa && sb) << IMG_GetError();
+    const engine::PixelImage pa = testing_support::ReadPng(a), pb = testing_support::ReadPng(b);
     int changed = 0;
-    if (sa && sb) {
-        SDL_Surface* ca = SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_Surface* cb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGBA32, 0);
-        for (int y = std::max(0, cy - r); y < std::min(ca->h, cy + r); ++y)
-            for (int x = std::max(0, cx - r); x < std::min(ca->w, cx + r); ++x) {
-                const auto* pa = static_cast<const Uint8*>(ca->pixels) + y * ca->pitch + x * 4;
-                const auto* pb = static_cast<const Uint8*>(cb->pixels) + y * cb->pitch + x * 4;
-                int most = 0;
-                for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(static_cast<int>(pa[c]) - static_cast<int>(pb[c])));
-                changed += most > 40;
-            }
-        SDL_FreeSurface(ca);
-        SDL_FreeSurface(cb);
-    }
-    if (sa) SDL_FreeSurface(sa);
-    if (sb) SDL_FreeSurface(sb);
+    for (int y = cy - r; y < cy + r; ++y)
+        for (int x = cx - r; x < cx + r; ++x) {
+            const engine::Rgba8 p = pa.At(x, y), q = pb.At(x, y);
+            const int most = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            changed += most > 40;
+        }
     return changed;
 }
 

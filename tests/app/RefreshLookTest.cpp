@@ -2,7 +2,6 @@
 // the software device: every piece changes colour at once, so a clip that
 // lights each piece up turns into a flash of the whole board. No frame of
 // the refresh may brighten the board much beyond how it looks at rest.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "EndToEndSupport.h"
 #include "MainSceneFixture.h"
+#include "support/ReadPng.h"
 #include "app/HeadlessRunner.h"
 #include "app/Script.h"
 #include "platform/render/RenderDevice.h"
@@ -31,23 +31,16 @@ struct Brightness {
 
 // The board area of a screenshot.
 Brightness BrightnessOf(const fs::path& png, const engine::Rect& area) {
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(png.string().c_str()),
-                                                                        SDL_FreeSurface);
-    if (!loaded) {
-        ADD_FAILURE() << "cannot read " << png << ": " << IMG_GetError();
-        return {};
-    }
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    const engine::PixelImage shot = testing_support::ReadPng(png);
     const int x0 = std::max(0, static_cast<int>(area.x)), y0 = std::max(0, static_cast<int>(area.y));
-    const int x1 = std::min(rgba->w, static_cast<int>(area.x + area.w));
-    const int y1 = std::min(rgba->h, static_cast<int>(area.y + area.h));
+    const int x1 = std::min(shot.size.w, static_cast<int>(area.x + area.w));
+    const int y1 = std::min(shot.size.h, static_cast<int>(area.y + area.h));
     double sum = 0;
     long count = 0, white = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const auto* p = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
-            const double luma = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+            const engine::Rgba8 p = shot.At(x, y);
+            const double luma = 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b;
             sum += luma;
             ++count;
             if (luma > 235) ++white;

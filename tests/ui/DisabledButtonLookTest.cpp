@@ -2,7 +2,6 @@
 // real main scene, read back from the software device's pictures: its face,
 // caption and price are grey, the light sweep of its panel's enter clip does
 // not cross it, and once it can be pressed again it has its colours back.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "services/UserData.h"
+#include "support/ReadPng.h"
 #include "ui/UIPanelAward.h"
 #include "ui/UIPanelFail.h"
 #include "ui/UIPanelSignIn.h"
@@ -31,22 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-engine::PixelImage ReadPng(const fs::path& png) {
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(png.string().c_str()),
-                                                                          SDL_FreeSurface);
-    if (!loaded) {
-        ADD_FAILURE() << "cannot read " << png << ": " << IMG_GetError();
-        return {};
-    }
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    engine::PixelImage out{{rgba->w, rgba->h}, {}};
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        out.rgba.insert(out.rgba.end(), row, row + 4 * rgba->w);
-    }
-    return out;
-}
+using testing_support::ReadPng;
 
 // The pixels of a button's straight middle: between its round ends, the
 // middle half of its height. Everything there is the button or drawn on it.
