@@ -46,15 +46,6 @@ bool IsColor(int v) noexcept {
 
 constexpr SlotCoord kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-// The view height in world units: the fitted camera's, else the main camera's.
-std::optional<float> ViewHeight(const engine::Node& near) {
-    if (const engine::Scene* scene = near.GetScene())
-        if (const auto cam = scene->Root()->GetComponentInChildren<MainCam>(); cam && cam->CamHeight() > 0)
-            return cam->CamHeight();
-    if (const auto cam = engine::Camera::Main()) return cam->orthographicSize * 2;
-    return std::nullopt;
-}
-
 }  // namespace
 
 void Game::Start() {
@@ -79,9 +70,25 @@ void Game::GenBubbleSlots() {
     ctrlRange = {w * static_cast<float>(xCount), h * static_cast<float>(yCount)};
 }
 
+// The view height in world units: the fitted camera's, else the main camera's. The fitted camera is found
+// once, not by a walk of the scene every frame.
+std::optional<float> Game::ViewHeight() {
+    auto fitted = fittedCamera.Lock();
+    if (!fitted && !fittedCameraSought) {
+        fittedCameraSought = true;
+        if (const engine::Scene* scene = GetNode()->GetScene()) {
+            fitted = scene->Root()->GetComponentInChildren<MainCam>();
+            fittedCamera = engine::WeakRef<MainCam>(fitted);
+        }
+    }
+    if (fitted && fitted->CamHeight() > 0) return fitted->CamHeight();
+    if (const auto cam = engine::Camera::Main()) return cam->orthographicSize * 2;
+    return std::nullopt;
+}
+
 void Game::Update() {
     if (!bubbleRoot) return;
-    const auto viewHeight = ViewHeight(*GetNode());
+    const auto viewHeight = ViewHeight();
     if (viewHeight && (*viewHeight != laidViewHeight || engine::Screen::Height() != laidScreenHeight))
         LayoutBubbleRoot();
 }
@@ -91,7 +98,7 @@ void Game::LayoutBubbleRoot() {
         engine::log::Warning("Game: no bubbleRoot to place");
         return;
     }
-    const auto viewHeight = ViewHeight(*GetNode());
+    const auto viewHeight = ViewHeight();
     if (!viewHeight) {
         engine::log::Warning("Game: no camera in the scene; the board root stays where it is");
         return;

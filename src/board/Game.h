@@ -29,6 +29,8 @@ class Random;
 
 namespace gemfall {
 
+class MainCam;
+
 // Restricts which neighbours may join a scanned group: called with the scan's
 // start slot and the candidate neighbour.
 using BubbleMapSelector = std::function<bool(const BubbleSlot& src, const BubbleSlot& dst)>;
@@ -162,6 +164,9 @@ private:
     int CurrentLevel() const;
     // The banner advert's height in screen pixels; 0 without the native bridge.
     float BannerHeight() const;
+    std::optional<float> ViewHeight();
+    engine::WeakRef<MainCam> fittedCamera;
+    bool fittedCameraSought = false;
     float laidViewHeight = 0;  // the view and screen heights the board root was laid for
     int laidScreenHeight = 0;
     void PlaceNewBubble(BubbleSlot& slot, BubbleType type);

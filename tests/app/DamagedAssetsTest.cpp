@@ -18,6 +18,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct Started {
+    int status;
+    std::string told;  // standard error
+};
+
+// One headless frame of the game with these assets and data directory; the services are reset afterwards.
+Started StartOnce(const std::string& assets, const std::string& dataDir) {
+    gemfall::app::Options options;
+    options.headless = true;
+    options.frames = 1;
+    options.assets = assets;
+    options.dataDir = dataDir;
+    ::testing::internal::CaptureStderr();
+    const int status = gemfall::app::GameApp(options).Run();
+    Started out{status, ::testing::internal::GetCapturedStderr()};
+    engine::Resources::SetRoot({});
+    engine::SetDataDir({});
+    gemfall::GameLevelInfo::Instance().Clear();
+    return out;
+}
+
 struct Damage {
     const char* name;
     std::optional<std::string> table;  // none: no file at all
@@ -42,17 +63,7 @@ TEST(DamagedAssets, ADamagedLevelTableStopsTheGameNamingFileLineAndField) {
         const std::string record = R"({"userData": "{\"starNum\":42,\"state\":1}"})";
         std::ofstream(dir.Path() / "data" / "prefs.json") << record;
 
-        gemfall::app::Options options;
-        options.headless = true;
-        options.frames = 1;
-        options.assets = (dir.Path() / "assets").string();
-        options.dataDir = (dir.Path() / "data").string();
-        ::testing::internal::CaptureStderr();
-        const int status = gemfall::app::GameApp(options).Run();
-        const std::string told = ::testing::internal::GetCapturedStderr();
-        engine::Resources::SetRoot({});
-        engine::SetDataDir({});
-        gemfall::GameLevelInfo::Instance().Clear();
+        const auto [status, told] = StartOnce((dir.Path() / "assets").string(), (dir.Path() / "data").string());
 
         EXPECT_EQ(status, 1);
         for (const auto& part : c.told) EXPECT_NE(told.find(part), std::string::npos) << told;
@@ -61,26 +72,12 @@ TEST(DamagedAssets, ADamagedLevelTableStopsTheGameNamingFileLineAndField) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A data directory that is a file could hold no save: the game refuses to start, naming it, and leaves it be.
 TEST(DamagedAssets, ADataDirectoryThatIsAFileIsRefusedByName) {
     testing_support::ScratchDir dir;
     const fs::path file = dir.Path() / "not-a-folder";
     std::ofstream(file) << "kept";
-    gemfall::app::Options options;
-    options.headless = true;
-    options.frames = 1;
-    options.assets = GEMFALL_TEST_ASSETS;
-    options.dataDir = file.string();
-    ::testing::internal::CaptureStderr();
-    const int status = gemfall::app::GameApp(options).Run();
-    const std::string told = ::testing::internal::GetCapturedStderr();
-    engine::Resources::SetRoot({});
-    engine::SetDataDir({});
-    gemfall::GameLevelInfo::Instance().Clear();
+    const auto [status, told] = StartOnce(GEMFALL_TEST_ASSETS, file.string());
 
     EXPECT_EQ(status, 2);
     EXPECT_NE(told.find("the data directory " + file.string() + " is a file, not a folder"), std::string::npos)

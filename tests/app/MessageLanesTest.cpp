@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "EndToEndSupport.h"
+#include "MainSceneFixture.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneProbe.h"
 #include "app/Script.h"
@@ -285,17 +286,8 @@ bool Covers(const engine::Rect& a, const engine::Rect& b) {
     return common.w > 1 && common.h > 1;
 }
 
-class MessageLanes : public ::testing::TestWithParam<LaneShape> {
+class MessageLanes : public gemfall::testing::MainSceneFixture, public ::testing::WithParamInterface<LaneShape> {
 protected:
-    void SetUp() override {
-        engine::Prefab::ClearCache();
-        engine::Resources::SetRoot(GEMFALL_TEST_ASSETS);
-    }
-    void TearDown() override {
-        engine::Prefab::ClearCache();
-        engine::Screen::Reset();
-    }
-
     // Runs the moment and returns the overlaps seen, one line per pair of rectangles (its first frame, and how
     // many sampled frames showed it); `seen` gets each frame's set of message names.
     std::vector<std::string> Watch(const Moment& moment, std::vector<std::set<std::string>>& seen,
